@@ -1,6 +1,7 @@
 // The deferred-release pool: objects handed to it by Ref::autorelease lose that
 // reference when the pool drains, which the frame loop does at the end of every frame
-// (tests drain it by hand). Main thread only.
+// (tests drain it by hand). An object autoreleased twice is in the pool twice and loses
+// two references. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@ public:
 private:
     std::vector<Ref*> objects_;
     std::vector<Ref*> draining_;  // reused storage: a steady frame does not allocate
+    bool isDraining_ = false;      // drain() must not run inside itself
 };
 
 }  // namespace engine
