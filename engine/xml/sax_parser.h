@@ -6,7 +6,9 @@
 // sections delivered as text. A run of white space between tags produces no event; the
 // XML declaration, comments and processing instructions produce none either. On a
 // malformed document the events before the fault have been delivered, and parse
-// returns false.
+// returns false (with a log line). Text split by a comment or a processing instruction
+// is still one piece: only tags end a text node. The context argument of every callback
+// is the SaxParser that delivers it.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +28,8 @@ public:
 class SaxParser {
 public:
     void setDelegate(SaxDelegate* delegate) { delegate_ = delegate; }
-    // Parses a document in memory; false on a malformed document.
+    // Parses a document in memory; false on a malformed document. Without a delegate it
+    // only checks the document.
     bool parse(const char* data, std::size_t length);
     // Reads the file through the search paths and parses it; false when missing or malformed.
     bool parseFile(const std::string& filename);
