@@ -1,8 +1,11 @@
 // Engine log: printf-style lines with a level and a tag, sent to one sink.
 //
 // The default sink writes to stderr (the platform's debug log on a phone). Tests
-// install their own sink to capture exact lines. Lines never carry a trailing newline.
-// The sink may be called from any thread; the sink itself must be thread-safe.
+// install their own sink to capture exact lines. Lines never carry a trailing newline
+// and are never cut short.
+// Any thread may log. Calls to the sink are serialised under one lock, and once
+// setLogSink returns the replaced sink is no longer running; so a sink must not log or
+// swap sinks itself.
 #pragma once
 
 #include <cstdarg>

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <stdexcept>
 #include "engine/platform/file_utils.h"
@@ -31,6 +32,8 @@ void TempDir::write(const std::string& relativePath, const std::string& bytes) c
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) ADD_FAILURE() << "TempDir could not write " << file.string();
 }
 
 std::string TempDir::read(const std::string& relativePath) const {
