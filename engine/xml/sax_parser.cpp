@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <climits>
 #include <memory>
+#include <type_traits>
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 
