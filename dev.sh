@@ -12,6 +12,8 @@ PACKAGES=(
   libjsoncpp-dev zlib1g-dev libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev   # libcrypto: reference for tests and benchmarks only
+  # rendering: image decode/encode, window, EGL + GLES 2 on Mesa (headless too), fonts
+  libstb-dev libglfw3-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev
 )
 
 as_root() {
