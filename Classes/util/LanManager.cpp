@@ -1,0 +1,55 @@
+#include "util/LanManager.h"
+
+#include "GameVersion.h"
+#include "engine/base/ref_string.h"
+#include "util/MyXmlParser.h"
+
+std::string app_language = "zh";
+
+namespace {
+
+LanManager* instance = nullptr;
+
+const char* lookUp(const MyXmlParser* parser, const char* name) {
+    if (!parser || !name) return "";
+    auto* value = static_cast<engine::RefString*>(parser->getData()->objectForKey(name));
+    return value ? value->getCString() : "";
+}
+
+}  // namespace
+
+LanManager* LanManager::getInstance() {
+    if (!instance) instance = new LanManager();
+    return instance;
+}
+
+void LanManager::destroyInstance() {
+    if (instance) instance->release();
+}
+
+LanManager::LanManager() {
+    configParser_ = MyXmlParser::create(GameVersion::getResNameByName("config/config.xml").c_str());
+    app_language = getMyConfigTextByName("app_language");
+    languageParser_ = createLanguageParser();
+}
+
+LanManager::~LanManager() {
+    instance = nullptr;
+    delete languageParser_;
+    delete configParser_;
+}
+
+MyXmlParser* LanManager::createLanguageParser() {
+    const std::string fileName = "config/language_" + app_language + ".xml";
+    return MyXmlParser::create(GameVersion::getResNameByName(fileName).c_str());
+}
+
+const char* LanManager::getMyTextByName(const char* name) const { return lookUp(languageParser_, name); }
+
+const char* LanManager::getMyConfigTextByName(const char* name) const { return lookUp(configParser_, name); }
+
+void LanManager::resetXML() {
+    delete languageParser_;
+    languageParser_ = nullptr;
+    languageParser_ = createLanguageParser();
+}

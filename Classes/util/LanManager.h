@@ -1,0 +1,34 @@
+// The config table ("config/config.xml") and the language table of the current language
+// ("config/language_" + code + ".xml"), both loaded on first use and looked up by key.
+// Only the language table is ever reloaded. Main thread only.
+#pragma once
+
+#include <string>
+#include "engine/base/ref.h"
+
+class MyXmlParser;
+
+// The language code; "zh" until the manager reads it from the config table.
+extern std::string app_language;
+
+class LanManager : private engine::Ref {
+public:
+    static LanManager* getInstance();
+    // Destroys the manager; the next getInstance loads both tables afresh. The game never
+    // does this while it runs; hosts and tests that start over do.
+    static void destroyInstance();
+
+    // Texts owned by the table, valid until the table is replaced; "" for an absent key.
+    const char* getMyTextByName(const char* name) const;
+    const char* getMyConfigTextByName(const char* name) const;
+    // Reloads the language table for the current app_language.
+    void resetXML();
+
+private:
+    LanManager();
+    ~LanManager() override;
+    static MyXmlParser* createLanguageParser();
+
+    MyXmlParser* languageParser_ = nullptr;
+    MyXmlParser* configParser_ = nullptr;
+};

@@ -1,0 +1,158 @@
+#include "util/json/JsonUtil.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include "GameVersion.h"
+#include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
+#include "util/AtomicFile.h"
+#include "util/base64/MyBase64.h"
+
+namespace {
+
+const unsigned char* bytesOf(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+
+Json::Value failureValue() { return Json::Value(-1); }
+
+}  // namespace
+
+int JsonUtil::saveFile(const char* relPath, std::string content) {
+    if (content.empty()) return -1;
+    const std::string relative = relPath;
+    const std::string base = engine::FileUtils::getInstance().getWritablePath();
+    for (std::string::size_type slash = relative.find('/'); slash != std::string::npos;
+         slash = relative.find('/', slash + 1)) {
+        createDirectory((base + relative.substr(0, slash)).c_str());
+    }
+    const std::string fullPath = base + relative;
+    engine::log("savePath: %s", fullPath.c_str());
+    return atomic_file::replace(fullPath, content) ? 0 : -1;
+}
+
+int JsonUtil::saveJsonFile(const char* relPath, std::string jsonText) {
+    const std::string encoded =
+        base32_encode(bytesOf(jsonText), static_cast<int>(std::strlen(jsonText.c_str())), kBase32Private);
+    return saveFile(relPath, encoded);
+}
+
+bool JsonUtil::createDirectory(const char* path) {
+    const mode_t previousMask = umask(0);
+    const int result = mkdir(path, 0777);
+    const int error = errno;
+    umask(previousMask);
+    return result == 0 || error == EEXIST;
+}
+
+std::string JsonUtil::ParseJsonFromFile(const char* name, bool decode) {
+    const std::string text = engine::FileUtils::getInstance().getStringFromFile(name);
+    if (!decode) return text;
+    return base32_decode(bytesOf(text), static_cast<int>(text.size()), kBase32Private);
+}
+
+std::string JsonUtil::ParseDataFromFileToLua(const char* name) {
+    const std::clock_t start = std::clock();
+    const std::string text =
+        engine::FileUtils::getInstance().getStringFromFile(GameVersion::getResNameByName(name));
+    if (text.empty()) return "";
+    std::string unpacked = unencryptWithZipAndBase32(text);
+    engine::log("ParseDataFromFileToLua: %s, Run time: %f", name, static_cast<double>(std::clock() - start));
+    return unpacked;
+}
+
+Json::Value JsonUtil::ParseDataFromFile(const char* name) {
+    return JsonFromJsonStr(ParseDataFromFileToLua(name).c_str());
+}
+
+bool JsonUtil::checkFileHave(const char* name) {
+    auto& files = engine::FileUtils::getInstance();
+    const std::string fullPath = files.fullPathForFilename(GameVersion::getResNameByName(name));
+    return !fullPath.empty() && files.isFileExist(fullPath);
+}
+
+std::string JsonUtil::encryptWithZipAndBase32(std::string text) {
+    const std::string packed = compression(text.c_str());
+    return base32_encode(bytesOf(packed), static_cast<int>(packed.size()), kBase32Rfc);
+}
+
+std::string JsonUtil::unencryptWithZipAndBase32(std::string text) {
+    const std::string packed = base32_decode(bytesOf(text), static_cast<int>(text.size()), kBase32Rfc);
+    return uncompress2(bytesOf(packed), static_cast<int>(packed.size()));
+}
+
+Json::Value JsonUtil::getUndecodeStr(std::string text) {
+    if (text.empty()) return failureValue();
+    const std::string unpacked = unencryptWithZipAndBase32(std::move(text));
+    if (unpacked.empty()) return failureValue();
+    return JsonFromJsonStr(unpacked.c_str());
+}
+
+std::string JsonUtil::compression(const char* text) {
+    const uLong length = static_cast<uLong>(std::strlen(text));
+    uLongf packedLength = compressBound(length);
+    std::string packed(packedLength, '\0');
+    if (compress(reinterpret_cast<Bytef*>(&packed[0]), &packedLength, reinterpret_cast<const Bytef*>(text), length) !=
+        Z_OK) {
+        return "";
+    }
+    packed.resize(packedLength);
+    return packed;
+}
+
+std::string JsonUtil::uncompress2(const unsigned char* data, int length) {
+    if (length <= 0) return "";
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return "";
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(length);
+
+    // Inflate straight into the result, doubling its room whenever it fills up; a
+    // compressed text is usually a few times smaller than its source.
+    std::string inflated(static_cast<std::string::size_type>(length) * 4, '\0');
+    std::string::size_type filled = 0;
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(&inflated[filled]);
+        stream.avail_out = static_cast<uInt>(inflated.size() - filled);
+        const int ret = inflate(&stream, Z_NO_FLUSH);
+        assert(ret != Z_STREAM_ERROR && "ret != Z_STREAM_ERROR");
+        filled = inflated.size() - stream.avail_out;
+        if (ret == Z_STREAM_END) {
+            inflateEnd(&stream);
+            inflated.resize(filled);
+            return inflated;
+        }
+        // A data or memory error, a wanted dictionary, or input that ends before the
+        // stream does (no progress possible, or room left over with all input used).
+        const bool inputUsedUp = stream.avail_in == 0 && stream.avail_out != 0;
+        if (ret != Z_OK || inputUsedUp) {
+            inflateEnd(&stream);
+            return "";
+        }
+        if (stream.avail_out == 0) inflated.resize(inflated.size() * 2);
+    }
+}
+
+// The classic reader and styled writer are the formats stored files and scripts expect.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+Json::Value JsonUtil::JsonFromJsonStr(const char* text) {
+    Json::Value value;
+    Json::Reader reader;
+    if (!reader.parse(text, value, true)) return failureValue();
+    return value;
+}
+
+std::string JsonUtil::JsonToJsonStr(Json::Value value) {
+    Json::StyledWriter writer;
+    return writer.write(value);
+}
+
+#pragma GCC diagnostic pop
