@@ -11,11 +11,16 @@ public:
 
     static std::string getEncryptStr(int value);          // of "%d"
     static std::string getEncryptStr(float value);        // of "%f"
-    static std::string getEncryptStr(const char* text);   // up to the first zero byte
+    static std::string getEncryptStr(const char* text);   // up to the first zero byte; null is empty
     static std::string getEncryptStr(std::string text);   // every byte
 
-    // 0 for the empty text, text without a number, and the reserved value 1588007116.
+    // The readers decode the whole text; a text holding a byte of 128 or more is read as it
+    // stands (see base32_decode).
+    // A "%d" read: 0 for the empty text, a text without a number, and the value 1588007116;
+    // a number beyond int saturates.
     static int getIntByString(std::string text);
+    // A "%lf" read: 0.0 for the empty text and a text without a number.
     static double getFloatByString(std::string text);
+    // The decoded bytes up to their first zero byte.
     static std::string getStrByString(std::string text);
 };

@@ -1,4 +1,5 @@
-// The MD5 digest (RFC 1321), fed in pieces or in one shot.
+// The MD5 digest (RFC 1321), fed in pieces or in one shot. It signs game-server requests
+// and checks downloaded files.
 #pragma once
 
 #include <cstddef>
@@ -8,12 +9,15 @@
 class MD5 {
 public:
     MD5();
+    // Bytes fed after finalize() are ignored.
     void update(const void* data, std::size_t length);
+    // Pads the message and fixes the digest; later calls change nothing.
     void finalize();
     // 32 lower-case hex digits; the empty text until finalize().
     std::string hexdigest() const;
 
 private:
+    // Folds whole 64-byte blocks into state_.
     void processBlocks(const unsigned char* blocks, std::size_t count);
 
     uint32_t state_[4];
