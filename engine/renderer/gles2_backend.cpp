@@ -1,0 +1,172 @@
+#include "engine/renderer/gles2_backend.h"
+
+#include <GLES2/gl2.h>
+#include <cstddef>
+#include <cstdint>
+#include "engine/2d/image.h"
+#include "engine/2d/texture2d.h"
+#include "engine/base/log.h"
+#include "engine/renderer/gl_context.h"
+#include "engine/renderer/program.h"
+#include "engine/renderer/program_state.h"
+#include "engine/renderer/quad_command.h"
+#include "engine/renderer/standard_shaders.h"
+
+namespace engine {
+
+namespace {
+
+// 16-bit indices reach 65536 vertices: 16384 quads per draw call.
+constexpr std::size_t kMaxQuadsPerDraw = 16384;
+
+bool buffersAreLive(unsigned int buffer, unsigned int generation) {
+    return buffer != 0 && isGLContextCurrent() && generation == getGLContextGeneration();
+}
+
+}  // namespace
+
+GLES2Backend::~GLES2Backend() {
+    if (buffersAreLive(vertexBuffer_, generation_)) {
+        glDeleteBuffers(1, &vertexBuffer_);
+        glDeleteBuffers(1, &indexBuffer_);
+    }
+}
+
+void GLES2Backend::ensureBuffers() {
+    if (buffersAreLive(vertexBuffer_, generation_)) return;
+    generation_ = getGLContextGeneration();
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    std::vector<uint16_t> indices(kMaxQuadsPerDraw * 6);
+    for (std::size_t quad = 0; quad < kMaxQuadsPerDraw; ++quad) {
+        const auto first = static_cast<uint16_t>(quad * 4);
+        // bottom-left, bottom-right, top-left; then top-right, top-left, bottom-right
+        const uint16_t corners[6] = {first, uint16_t(first + 1), uint16_t(first + 2),
+                                     uint16_t(first + 3), uint16_t(first + 2), uint16_t(first + 1)};
+        std::copy(corners, corners + 6, indices.begin() + static_cast<std::ptrdiff_t>(quad * 6));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+}
+
+void GLES2Backend::beginFrame(const Color4F& clearColor, const Mat4& projection) {
+    ensureBuffers();
+    projection_ = projection;
+    drawCalls_ = 0;
+    vertices_.clear();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GLES2Backend::drawQuads(const QuadCommand& command) {
+    ProgramState* state = command.getProgramState();
+    Program* program = state->getProgram();
+    if (!program->ensureLinked()) return;  // logged when it failed to build
+    const bool usesMvp = program->getUniformLocation(shaders::kUniformMvp) >= 0;
+    const bool joinsBatch = !vertices_.empty() && !usesMvp && !batch_.usesMvp && batch_.state == state &&
+                            batch_.texture == command.getTexture() && batch_.blend == command.getBlendFunc();
+    if (!joinsBatch) {
+        flush();
+        batch_ = {state, program, command.getTexture(), command.getBlendFunc(), usesMvp,
+                  projection_ * command.getTransform()};
+    }
+    const Mat4& transform = command.getTransform();
+    const Quad* quads = command.getQuads();
+    for (std::size_t i = 0; i < command.getQuadCount(); ++i) {
+        if (vertices_.size() / 4 == kMaxQuadsPerDraw) flush();
+        for (const QuadVertex* corner : {&quads[i].bottomLeft, &quads[i].bottomRight, &quads[i].topLeft,
+                                         &quads[i].topRight}) {
+            vertices_.push_back(*corner);
+            if (!usesMvp) vertices_.back().position = transform.transformPoint(corner->position);
+        }
+    }
+    if (usesMvp) flush();
+}
+
+void GLES2Backend::endFrame() { flush(); }
+
+void GLES2Backend::applyUniforms(const Batch& batch) const {
+    const Program& program = *batch.program;
+    const int projection = program.getUniformLocation(shaders::kUniformProjection);
+    if (projection >= 0) glUniformMatrix4fv(projection, 1, GL_FALSE, projection_.m);
+    const int mvp = program.getUniformLocation(shaders::kUniformMvp);
+    if (mvp >= 0) glUniformMatrix4fv(mvp, 1, GL_FALSE, batch.mvp.m);
+    const int sampler = program.getUniformLocation(shaders::kUniformTexture);
+    if (sampler >= 0) glUniform1i(sampler, 0);
+
+    for (const UniformValue& value : batch.state->getUniforms()) {
+        const int location = program.getUniformLocation(value.name);
+        if (location < 0) continue;
+        switch (value.type) {
+            case UniformType::Float: glUniform1fv(location, 1, value.values); break;
+            case UniformType::Vec2: glUniform2fv(location, 1, value.values); break;
+            case UniformType::Vec3: glUniform3fv(location, 1, value.values); break;
+            case UniformType::Vec4: glUniform4fv(location, 1, value.values); break;
+            case UniformType::Mat4: glUniformMatrix4fv(location, 1, GL_FALSE, value.values); break;
+            case UniformType::Texture:
+                glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + value.textureUnit));
+                glBindTexture(GL_TEXTURE_2D, value.texture ? value.texture->getGLName() : 0);
+                glUniform1i(location, value.textureUnit);
+                break;
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture->getGLName() : 0);
+}
+
+void GLES2Backend::flush() {
+    if (vertices_.empty()) return;
+    glUseProgram(batch_.program->getGLName());
+    applyUniforms(batch_);
+    glBlendFunc(static_cast<GLenum>(batch_.blend.source), static_cast<GLenum>(batch_.blend.destination));
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, texCoords)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+    vertices_.clear();
+}
+
+bool GLES2Backend::readFramebuffer(Image& image) {
+    if (!isGLContextCurrent()) {
+        logAt(LogLevel::Error, "renderer", "RENDERER: no GL context to read the framebuffer from");
+        return false;
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2];
+    const int height = viewport[3];
+    if (width <= 0 || height <= 0) {
+        logAt(LogLevel::Error, "renderer", "RENDERER: the viewport is empty");
+        return false;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport[0], viewport[1], width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    // GL counts rows from the bottom; pictures are stored from the top.
+    std::vector<uint8_t> topDown(bottomUp.size());
+    for (int row = 0; row < height; ++row) {
+        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * rowBytes), rowBytes,
+                    topDown.begin() + static_cast<std::ptrdiff_t>((height - 1 - row) * rowBytes));
+    }
+    return image.initWithRawData(std::move(topDown), width, height, PixelFormat::RGBA8888);
+}
+
+}  // namespace engine

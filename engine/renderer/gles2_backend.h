@@ -1,0 +1,62 @@
+// The OpenGL ES 2.0 backend: draws quad commands with their programs, textures and
+// blend functions into the current context's framebuffer, and reads that framebuffer back.
+//
+// Consecutive commands with the same program state, texture and blend function, whose
+// program takes world-space vertices (no u_mvp uniform), are drawn as one batch: their
+// vertices are taken to world space here and drawn with one call. A program with u_mvp
+// gets its vertices as submitted and u_mvp = projection × the command's transform, one
+// draw per command. Vertex storage is reused from frame to frame. The viewport is the
+// view's business. Needs the GL context current whenever it is called.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+#include "engine/renderer/blend_func.h"
+#include "engine/renderer/quad.h"
+#include "engine/renderer/render_backend.h"
+
+namespace engine {
+
+class Program;
+class ProgramState;
+class Texture2D;
+
+class GLES2Backend : public RenderBackend {
+public:
+    GLES2Backend() = default;
+    ~GLES2Backend() override;
+    GLES2Backend(const GLES2Backend&) = delete;
+    GLES2Backend& operator=(const GLES2Backend&) = delete;
+
+    void beginFrame(const Color4F& clearColor, const Mat4& projection) override;
+    void drawQuads(const QuadCommand& command) override;
+    void endFrame() override;
+    bool readFramebuffer(Image& image) override;
+
+    // GL draw calls made in the last frame, after batching.
+    int getDrawCallCount() const { return drawCalls_; }
+
+private:
+    struct Batch {
+        ProgramState* state = nullptr;
+        Program* program = nullptr;
+        Texture2D* texture = nullptr;
+        BlendFunc blend;
+        bool usesMvp = false;
+        Mat4 mvp;
+    };
+
+    void ensureBuffers();
+    void flush();
+    void applyUniforms(const Batch& batch) const;
+
+    Mat4 projection_;
+    Batch batch_;                      // what the gathered vertices draw with
+    std::vector<QuadVertex> vertices_;  // gathered, four per quad
+    unsigned int vertexBuffer_ = 0;
+    unsigned int indexBuffer_ = 0;
+    unsigned int generation_ = 0;       // of the context the buffers belong to
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine
