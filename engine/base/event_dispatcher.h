@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -65,7 +66,9 @@ private:
     std::vector<EventListener*> fixed_;  // retained; sorted by priority, then arrival
     std::unordered_map<Node*, std::vector<EventListener*>> byNode_;  // retained; arrival order
     std::vector<EventListener*> removedDuringDispatch_;  // retained until the outermost dispatch ends
-    std::vector<std::vector<EventListener*>> orderByDepth_;  // reused per nesting depth: no per-dispatch allocation
+    // Dispatch order, one reused list per nesting depth (no per-dispatch allocation); a
+    // deque, so growing it for a nested dispatch leaves the outer lists in place.
+    std::deque<std::vector<EventListener*>> orderByDepth_;
     uint64_t nextArrival_ = 1;
     int dispatchDepth_ = 0;
 };

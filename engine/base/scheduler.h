@@ -54,8 +54,8 @@ public:
     // A timer that calls once, delay seconds from now (on the next tick when 0).
     void scheduleOnce(void* target, const std::string& key, Callback callback, float delay, bool paused = false);
     void unschedule(void* target, const std::string& key);
-    bool isScheduled(void* target, const std::string& key) const;
-    bool hasUpdate(void* target) const;
+    bool isScheduled(const void* target, const std::string& key) const;
+    bool hasUpdate(const void* target) const;
 
     // Update and timers of target.
     void unscheduleAllForTarget(void* target);
@@ -65,7 +65,7 @@ public:
     // Paused entries keep their accumulated time and are skipped until resumed.
     void pauseTarget(void* target);
     void resumeTarget(void* target);
-    bool isTargetPaused(void* target) const;
+    bool isTargetPaused(const void* target) const;
 
     // Any thread: queues fn for the start of the next tick on the main thread.
     void performInMainThread(std::function<void()> fn);
@@ -91,9 +91,9 @@ private:
         double interval;
         double delay;
         unsigned int callsLeft;   // kRepeatForever: endless
+        bool paused;
         double waited = 0;        // time accumulated towards the next call
         bool firstCallDone = false;
-        bool paused;
         bool removed = false;
     };
 

@@ -15,11 +15,10 @@
 
 #include <map>
 #include "engine/base/ref.h"
+#include "engine/base/touch.h"
 #include "engine/math/geometry.h"
 
 namespace engine {
-
-class Touch;
 
 enum class ResolutionPolicy { ExactFit };
 

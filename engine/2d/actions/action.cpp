@@ -1,0 +1,9 @@
+#include "engine/2d/actions/action.h"
+
+namespace engine {
+
+void Action::startWithTarget(Node* target) { target_ = target; }
+
+void Action::stop() { target_ = nullptr; }
+
+}  // namespace engine

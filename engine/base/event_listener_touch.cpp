@@ -1,0 +1,50 @@
+#include "engine/base/event_listener_touch.h"
+
+#include <algorithm>
+#include <memory>
+#include "engine/base/event_touch.h"
+#include "engine/base/touch.h"
+
+namespace engine {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    std::unique_ptr<EventListenerTouchOneByOne> listener(new EventListenerTouchOneByOne());
+    listener->autorelease();
+    return listener.release();
+}
+
+bool EventListenerTouchOneByOne::hasClaimed(int touchId) const {
+    return std::find(claimedTouchIds_.begin(), claimedTouchIds_.end(), touchId) != claimedTouchIds_.end();
+}
+
+bool EventListenerTouchOneByOne::accepts(const Event& event) const { return event.getType() == Event::Type::Touch; }
+
+bool EventListenerTouchOneByOne::receive(Event* event) {
+    auto* touchEvent = static_cast<EventTouch*>(event);
+    Touch* touch = touchEvent->getTouch();
+    const int id = touch->getId();
+    switch (touchEvent->getPhase()) {
+        case EventTouch::Phase::Began: {
+            if (!onTouchBegan || !onTouchBegan(touch, event)) return false;
+            if (!hasClaimed(id)) claimedTouchIds_.push_back(id);
+            return swallowTouches_;
+        }
+        case EventTouch::Phase::Moved:
+            if (!hasClaimed(id)) return false;
+            if (onTouchMoved) onTouchMoved(touch, event);
+            return swallowTouches_;
+        case EventTouch::Phase::Ended:
+        case EventTouch::Phase::Cancelled: {
+            if (!hasClaimed(id)) return false;
+            // The claim ends before the callback, which may remove this listener.
+            claimedTouchIds_.erase(std::find(claimedTouchIds_.begin(), claimedTouchIds_.end(), id));
+            const PhaseCallback& callback =
+                touchEvent->getPhase() == EventTouch::Phase::Ended ? onTouchEnded : onTouchCancelled;
+            if (callback) callback(touch, event);
+            return swallowTouches_;
+        }
+    }
+    return false;
+}
+
+}  // namespace engine
