@@ -122,7 +122,10 @@ void GLES2Backend::flush() {
     if (vertices_.empty()) return;
     glUseProgram(batch_.program->getGLName());
     applyUniforms(batch_);
-    glBlendFunc(static_cast<GLenum>(batch_.blend.source), static_cast<GLenum>(batch_.blend.destination));
+    // Alpha is composited "over" whatever the colour factors, so the framebuffer's alpha
+    // stays what a picture viewer expects (opaque under opaque ground) in read-backs.
+    const auto destination = static_cast<GLenum>(batch_.blend.destination);
+    glBlendFuncSeparate(static_cast<GLenum>(batch_.blend.source), destination, GL_ONE, destination);
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)), vertices_.data(),

@@ -5,8 +5,10 @@
 // program takes world-space vertices (no u_mvp uniform), are drawn as one batch: their
 // vertices are taken to world space here and drawn with one call. A program with u_mvp
 // gets its vertices as submitted and u_mvp = projection × the command's transform, one
-// draw per command. Vertex storage is reused from frame to frame. The viewport is the
-// view's business. Needs the GL context current whenever it is called.
+// draw per command. A blend function applies to the colour channels; alpha is always
+// composited over what is below (source factor one), so read-back frames are opaque
+// where an opaque ground was drawn. Vertex storage is reused from frame to frame. The
+// viewport is the view's business. Needs the GL context current whenever it is called.
 #pragma once
 
 #include <cstddef>
