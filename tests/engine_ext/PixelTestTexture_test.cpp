@@ -1,0 +1,137 @@
+#include "PixelTestTexture.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/2d/image.h"
+#include "engine/base/release_pool.h"
+#include "engine/platform/file_utils.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using engine::Color4B;
+using engine::Texture2D;
+using engine::TextureCache;
+
+// A 100 x 50 picture whose pixel (column c, row r from the top) is (c, r, 7, alpha).
+std::vector<uint8_t> gradientPixels(int w, int h, uint8_t alpha) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(w * h * 4));
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            uint8_t* p = &pixels[static_cast<size_t>((r * w + c) * 4)];
+            p[0] = static_cast<uint8_t>(c);
+            p[1] = static_cast<uint8_t>(r);
+            p[2] = 7;
+            p[3] = alpha;
+        }
+    return pixels;
+}
+
+class PixelTestTextures : public ::testing::Test {
+protected:
+    void SetUp() override { pixel_test::installPixelTestTextures(); }
+    void TearDown() override {
+        TextureCache::getInstance().removeAllTextures();
+        TextureCache::getInstance().setTextureCreatedHook(nullptr);
+        engine::ReleasePool::getInstance().drain();
+    }
+    Texture2D* flaggedTexture(int w, int h) {
+        Texture2D* texture = Texture2D::create();
+        pixel_test::setNeedPixelTest(*texture, true);
+        const auto pixels = gradientPixels(w, h, 255);
+        EXPECT_TRUE(texture->initWithData(pixels.data(), pixels.size(), engine::PixelFormat::RGBA8888, w, h));
+        return texture;
+    }
+};
+
+struct PointCase {
+    int x, y;
+    Color4B color;
+};
+
+TEST_F(PixelTestTextures, ReadsCountUpFromTheBottomEdge) {
+    Texture2D* texture = flaggedTexture(100, 50);
+    const PointCase cases[] = {
+        {0, 50, {0, 0, 7, 255}},     // top-left
+        {100, 1, {99, 49, 7, 255}},  // bottom-right: x = w is the last column
+        {99, 0, {99, 49, 7, 255}},   // y = 0 reads as 1
+        {10, 10, {10, 40, 7, 255}},
+        {100, 50, {99, 0, 7, 255}},
+        {101, 10, pixel_test::kNoPixelColor},
+        {10, 51, pixel_test::kNoPixelColor},
+        {-1, 10, pixel_test::kNoPixelColor},
+        {10, -1, pixel_test::kNoPixelColor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(pixel_test::getColor4BByPoint(*texture, c.x, c.y), c.color);
+    }
+}
+
+TEST_F(PixelTestTextures, UnflaggedOrLateFlaggedTexturesHaveNoPixels) {
+    Texture2D* plain = Texture2D::create();
+    const auto pixels = gradientPixels(4, 4, 0);
+    ASSERT_TRUE(plain->initWithData(pixels.data(), pixels.size(), engine::PixelFormat::RGBA8888, 4, 4));
+    EXPECT_EQ(pixel_test::getColor4BByPoint(*plain, 1, 1), pixel_test::kNoPixelColor);
+    pixel_test::setNeedPixelTest(*plain, true);  // after the data: still no copy
+    EXPECT_EQ(pixel_test::getColor4BByPoint(*plain, 1, 1), pixel_test::kNoPixelColor);
+    ASSERT_TRUE(plain->initWithData(pixels.data(), pixels.size(), engine::PixelFormat::RGBA8888, 4, 4));
+    EXPECT_EQ(pixel_test::getColor4BByPoint(*plain, 1, 1).a, 0);  // data set again: copied
+}
+
+TEST_F(PixelTestTextures, RgbPicturesAreCopiedOpaqueAndOtherFormatsNotAtAll) {
+    Texture2D* rgb = Texture2D::create();
+    pixel_test::setNeedPixelTest(*rgb, true);
+    const uint8_t rgbPixels[] = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(rgb->initWithData(rgbPixels, sizeof rgbPixels, engine::PixelFormat::RGB888, 2, 1));
+    EXPECT_EQ(pixel_test::getColor4BByPoint(*rgb, 1, 1), (Color4B{4, 5, 6, 255}));
+
+    Texture2D* alphaOnly = Texture2D::create();
+    pixel_test::setNeedPixelTest(*alphaOnly, true);
+    const uint8_t coverage[] = {0, 0, 0, 0};
+    ASSERT_TRUE(alphaOnly->initWithData(coverage, sizeof coverage, engine::PixelFormat::A8, 2, 2));
+    EXPECT_EQ(pixel_test::getColor4BByPoint(*alphaOnly, 0, 0), pixel_test::kNoPixelColor);
+}
+
+class PixelTestRegistration : public PixelTestTextures {
+protected:
+    void SetUp() override {
+        PixelTestTextures::SetUp();
+        engine::FileUtils::getInstance().setSearchPaths({sandbox.writable().path()});
+        engine::Image image;
+        ASSERT_TRUE(image.initWithRawData(gradientPixels(8, 8, 0), 8, 8, engine::PixelFormat::RGBA8888));
+        sandbox.packaged().makeDirectory("ui/background");
+        ASSERT_TRUE(image.saveToPNG(sandbox.packaged().path() + "ui/background/startBg.png"));
+        ASSERT_TRUE(image.saveToPNG(sandbox.packaged().path() + "ui/other.png"));
+    }
+    test_support::FileSandbox sandbox;
+};
+
+TEST_F(PixelTestRegistration, OnlyTheExactRegisteredTextFlags) {
+    TextureCache& cache = TextureCache::getInstance();
+    pixel_test::addNeedPixelTestPath(cache, "ui/background/startBg.png");
+    EXPECT_TRUE(pixel_test::checkNeedPixelTest(cache, "ui/background/startBg.png"));
+    EXPECT_FALSE(pixel_test::checkNeedPixelTest(cache, sandbox.packaged().path() + "ui/background/startBg.png"));
+
+    Texture2D* byFullPath = cache.addImage(sandbox.packaged().path() + "ui/background/startBg.png");
+    ASSERT_NE(byFullPath, nullptr);
+    EXPECT_FALSE(pixel_test::isNeedPixelTest(*byFullPath));
+    cache.removeAllTextures();
+
+    Texture2D* exact = cache.addImage("ui/background/startBg.png");
+    ASSERT_NE(exact, nullptr);
+    EXPECT_TRUE(pixel_test::isNeedPixelTest(*exact));
+    EXPECT_EQ(pixel_test::getColor4BByPoint(*exact, 3, 3).a, 0);
+}
+
+TEST_F(PixelTestRegistration, RegisteringALoadedPictureWaitsForAReload) {
+    TextureCache& cache = TextureCache::getInstance();
+    Texture2D* before = cache.addImage("ui/other.png");
+    ASSERT_NE(before, nullptr);
+    pixel_test::addNeedPixelTestPath(cache, "ui/other.png");
+    EXPECT_FALSE(pixel_test::isNeedPixelTest(*cache.addImage("ui/other.png")));
+    cache.removeTextureForKey("ui/other.png");
+    EXPECT_TRUE(pixel_test::isNeedPixelTest(*cache.addImage("ui/other.png")));
+}
+
+}  // namespace
