@@ -14,9 +14,6 @@ namespace {
 
 const char* const kLogTag = "view";
 
-// Displays initialised by live views: EGL terminates a display for every user at once.
-int liveDisplayUsers = 0;
-
 bool hasExtension(const char* extensions, const char* name) {
     if (extensions == nullptr) return false;
     const std::size_t length = std::strlen(name);
@@ -69,7 +66,6 @@ bool ViewEglOffscreen::initContext() {
         display_ = EGL_NO_DISPLAY;
         return false;
     }
-    ++liveDisplayUsers;
     const GLContextAttributes wanted = getGLContextAttributes();
     const EGLint configAttributes[] = {
         EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
@@ -131,10 +127,8 @@ ViewEglOffscreen::~ViewEglOffscreen() {
     }
     if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
     if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-    if (--liveDisplayUsers == 0) {
-        eglTerminate(display_);
-        eglReleaseThread();
-    }
+    // The display stays initialised: it is one per process, a later view uses it again,
+    // and terminating it unloads the driver with memory still allocated inside it.
 }
 
 void ViewEglOffscreen::swapBuffers() { glFinish(); }
