@@ -81,8 +81,10 @@ static_assert([] {
 
 const Base32Table& base32Table(int selector) { return selector == kBase32Rfc ? kRfcBase32 : kPrivateBase32; }
 
-void putPair(char* out, const SymbolPairs<4096>& pairs, uint32_t twelveBits) { std::memcpy(out, pairs.pair[twelveBits], 2); }
-void putPair(char* out, const SymbolPairs<1024>& pairs, uint64_t tenBits) { std::memcpy(out, pairs.pair[tenBits], 2); }
+template <std::size_t kEntries>
+void putPair(char* out, const SymbolPairs<kEntries>& pairs, std::size_t bits) {
+    std::memcpy(out, pairs.pair[bits], 2);
+}
 
 // The 40 bits of a 5-byte group as eight symbols.
 void encodeBase32Group(const unsigned char* in, char* out, const SymbolPairs<1024>& pairs) {

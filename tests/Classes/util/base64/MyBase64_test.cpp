@@ -74,6 +74,15 @@ TEST(Base32, UnpaddedRfcVectorsDecodeExactly) {
     }
 }
 
+// Symbol counts that no encoder writes: the bits short of a whole byte drop.
+TEST(Base32, LeftoverBitsOfAPartialGroupDrop) {
+    const Vector cases[] = {{"", "m"}, {"f", "mzx"}, {"foo", "mzxw6y"}, {"fooba", "mzxw6ytbo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(decode32(c.text, kBase32Rfc), c.bytes);
+    }
+}
+
 TEST(Base32, PaddedFinalGroupEndsInZeroBytes) {
     for (const auto& v : kBase32Vectors) {
         SCOPED_TRACE(v.bytes);
