@@ -43,9 +43,7 @@ Node::~Node() {
 
 // --- children --------------------------------------------------------------------------
 
-void Node::addChild(Node* child) {
-    if (child) addChild(child, child->localZOrder_);
-}
+void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (child) child->tag_ = tag;
