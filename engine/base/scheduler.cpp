@@ -102,52 +102,46 @@ void Scheduler::runTimer(Timer& timer, float dt) {
 
 // --- targets -------------------------------------------------------------------------
 
+template <typename Self, typename Visit>
+void Scheduler::visitEntries(Self& self, Visit visit) {
+    for (auto* list : {&self.updates_, &self.pendingUpdates_})
+        for (auto& update : *list) visit(update);
+    for (auto* list : {&self.timers_, &self.pendingTimers_})
+        for (auto& timer : *list) visit(timer);
+}
+
 void Scheduler::unscheduleAllForTarget(void* target) {
-    for (auto* list : {&updates_, &pendingUpdates_})
-        for (Update& update : *list)
-            if (update.target == target) update.removed = true;
-    for (auto* list : {&timers_, &pendingTimers_})
-        for (Timer& timer : *list)
-            if (timer.target == target) timer.removed = true;
+    visitEntries(*this, [&](auto& entry) {
+        if (entry.target == target) entry.removed = true;
+    });
     hasRemoved_ = true;
     if (!ticking_) compact();
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto* list : {&updates_, &pendingUpdates_})
-        for (Update& update : *list) update.removed = true;
-    for (auto* list : {&timers_, &pendingTimers_})
-        for (Timer& timer : *list) timer.removed = true;
+    visitEntries(*this, [](auto& entry) { entry.removed = true; });
     hasRemoved_ = true;
     if (!ticking_) compact();
 }
 
 void Scheduler::pauseTarget(void* target) {
-    for (auto* list : {&updates_, &pendingUpdates_})
-        for (Update& update : *list)
-            if (update.target == target) update.paused = true;
-    for (auto* list : {&timers_, &pendingTimers_})
-        for (Timer& timer : *list)
-            if (timer.target == target) timer.paused = true;
+    visitEntries(*this, [&](auto& entry) {
+        if (entry.target == target) entry.paused = true;
+    });
 }
 
 void Scheduler::resumeTarget(void* target) {
-    for (auto* list : {&updates_, &pendingUpdates_})
-        for (Update& update : *list)
-            if (update.target == target) update.paused = false;
-    for (auto* list : {&timers_, &pendingTimers_})
-        for (Timer& timer : *list)
-            if (timer.target == target) timer.paused = false;
+    visitEntries(*this, [&](auto& entry) {
+        if (entry.target == target) entry.paused = false;
+    });
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    for (const auto* list : {&updates_, &pendingUpdates_})
-        for (const Update& update : *list)
-            if (update.target == target && !update.removed) return update.paused;
-    for (const auto* list : {&timers_, &pendingTimers_})
-        for (const Timer& timer : *list)
-            if (timer.target == target && !timer.removed) return timer.paused;
-    return false;
+    bool paused = false;
+    visitEntries(*this, [&](const auto& entry) {
+        if (entry.target == target && !entry.removed) paused = paused || entry.paused;
+    });
+    return paused;
 }
 
 // --- main-thread queue ---------------------------------------------------------------

@@ -97,6 +97,9 @@ private:
         bool removed = false;
     };
 
+    // Calls visit on every update and timer entry, pending and removed ones included.
+    template <typename Self, typename Visit>
+    static void visitEntries(Self& self, Visit visit);
     void insertUpdate(Update update);
     void runTimer(Timer& timer, float dt);
     void finishTick();
