@@ -58,12 +58,12 @@ void Layer::addTouchListener() {
     touchListener_->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
     touchListener_->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
     touchListener_->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
-    Director::getInstance()->getEventDispatcher()->addSceneGraphListener(touchListener_, this);
+    getEventDispatcher()->addSceneGraphListener(touchListener_, this);
 }
 
 void Layer::removeTouchListener() {
     if (!touchListener_) return;
-    Director::getInstance()->getEventDispatcher()->removeListener(touchListener_);
+    getEventDispatcher()->removeListener(touchListener_);
     touchListener_->release();
     touchListener_ = nullptr;
 }

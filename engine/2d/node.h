@@ -170,6 +170,11 @@ public:
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
 
+    // The director's services this node was made with.
+    Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actionManager_; }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
+
 protected:
     Node();
 
@@ -178,7 +183,7 @@ private:
     void detachChild(std::size_t index, bool cleanup);
     std::size_t indexOfChild(const Node* child) const;
 
-    Scheduler* scheduler_;            // the director's; outlive every node
+    Scheduler* scheduler_;            // the director's; they outlive every node
     ActionManager* actionManager_;
     EventDispatcher* eventDispatcher_;
 

@@ -21,7 +21,14 @@ struct FitCase {
     float scaleY;
 };
 
-class ViewExactFit : public ::testing::TestWithParam<FitCase> {};
+// Views are autoreleased: each test drains the pool when it ends.
+class DrainsPool {
+protected:
+    ~DrainsPool() { ReleasePool::getInstance().drain(); }
+};
+
+class ViewExactFit : public ::testing::TestWithParam<FitCase>, protected DrainsPool {};
+class ViewTest : public ::testing::Test, protected DrainsPool {};
 
 TEST_P(ViewExactFit, ScalesEachAxisOnItsOwn) {
     const FitCase& c = GetParam();
@@ -46,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, ViewExactFit,
                                            FitCase{Size(640, 960), Size(320, 960), 2.f, 1.f},
                                            FitCase{Size(100, 100), Size(100, 100), 1.f, 1.f}));
 
-TEST(View, DesignResolutionDefaultsToTheFrameAndRefusesEmptySizes) {
+TEST_F(ViewTest, DesignResolutionDefaultsToTheFrameAndRefusesEmptySizes) {
     test_support::LogCapture capture;
     RefPtr<ViewNone> view(ViewNone::create(Size(300, 200)));
     EXPECT_EQ(view->getDesignResolutionSize(), Size(300, 200));
@@ -55,7 +62,7 @@ TEST(View, DesignResolutionDefaultsToTheFrameAndRefusesEmptySizes) {
     EXPECT_TRUE(capture.contains("VIEW: design resolution 0 x 100 refused"));
 }
 
-TEST(View, FrameResizeKeepsTheDesignResolution) {
+TEST_F(ViewTest, FrameResizeKeepsTheDesignResolution) {
     RefPtr<ViewNone> view(ViewNone::create(Size(640, 1136)));
     view->setDesignResolutionSize(640, 1136, ResolutionPolicy::ExactFit);
     view->setFrameSize(Size(320, 568));
@@ -65,7 +72,7 @@ TEST(View, FrameResizeKeepsTheDesignResolution) {
     EXPECT_FLOAT_EQ(view->getFrameZoomFactor(), 0.75f);
 }
 
-TEST(ViewNone, HasNoContextAndStaysOpenUntilClosed) {
+TEST_F(ViewTest, NoneViewHasNoContextAndStaysOpenUntilClosed) {
     RefPtr<ViewNone> view(ViewNone::create(Size(10, 10)));
     EXPECT_FALSE(view->hasGLContext());
     EXPECT_TRUE(view->isOpen());
