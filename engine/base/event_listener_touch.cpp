@@ -13,8 +13,8 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return listener.release();
 }
 
-bool EventListenerTouchOneByOne::hasClaimed(int touchId) const {
-    return std::find(claimedTouchIds_.begin(), claimedTouchIds_.end(), touchId) != claimedTouchIds_.end();
+bool EventListenerTouchOneByOne::hasClaimed(const Touch& touch) const {
+    return std::find(claimedSerials_.begin(), claimedSerials_.end(), touch.getSerial()) != claimedSerials_.end();
 }
 
 bool EventListenerTouchOneByOne::accepts(const Event& event) const { return event.getType() == Event::Type::Touch; }
@@ -22,22 +22,21 @@ bool EventListenerTouchOneByOne::accepts(const Event& event) const { return even
 bool EventListenerTouchOneByOne::receive(Event* event) {
     auto* touchEvent = static_cast<EventTouch*>(event);
     Touch* touch = touchEvent->getTouch();
-    const int id = touch->getId();
     switch (touchEvent->getPhase()) {
         case EventTouch::Phase::Began: {
             if (!onTouchBegan || !onTouchBegan(touch, event)) return false;
-            if (!hasClaimed(id)) claimedTouchIds_.push_back(id);
+            if (!hasClaimed(*touch)) claimedSerials_.push_back(touch->getSerial());
             return swallowTouches_;
         }
         case EventTouch::Phase::Moved:
-            if (!hasClaimed(id)) return false;
+            if (!hasClaimed(*touch)) return false;
             if (onTouchMoved) onTouchMoved(touch, event);
             return swallowTouches_;
         case EventTouch::Phase::Ended:
         case EventTouch::Phase::Cancelled: {
-            if (!hasClaimed(id)) return false;
+            if (!hasClaimed(*touch)) return false;
             // The claim ends before the callback, which may remove this listener.
-            claimedTouchIds_.erase(std::find(claimedTouchIds_.begin(), claimedTouchIds_.end(), id));
+            claimedSerials_.erase(std::find(claimedSerials_.begin(), claimedSerials_.end(), touch->getSerial()));
             const PhaseCallback& callback =
                 touchEvent->getPhase() == EventTouch::Phase::Ended ? onTouchEnded : onTouchCancelled;
             if (callback) callback(touch, event);

@@ -24,8 +24,8 @@ public:
 
     void setSwallowTouches(bool swallow) { swallowTouches_ = swallow; }
     bool isSwallowTouches() const { return swallowTouches_; }
-    // Whether this listener holds the claim on the touch with this id.
-    bool hasClaimed(int touchId) const;
+    // Whether this listener holds the claim on this touch.
+    bool hasClaimed(const Touch& touch) const;
 
     BeganCallback onTouchBegan;
     PhaseCallback onTouchMoved;
@@ -39,7 +39,9 @@ protected:
 private:
     EventListenerTouchOneByOne() = default;
 
-    std::vector<int> claimedTouchIds_;  // touches this listener answered yes to, until they end
+    // Serials of the touches this listener answered yes to, until they end. A claim whose
+    // end this listener never saw (it was hidden meanwhile) cannot match a later finger.
+    std::vector<uint64_t> claimedSerials_;
     bool swallowTouches_ = true;
 };
 

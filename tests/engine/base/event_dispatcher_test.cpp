@@ -1,6 +1,7 @@
 #include "engine/base/event_dispatcher.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 #include "engine/2d/layer.h"
@@ -44,9 +45,13 @@ protected:
         return listener;
     }
 
+    // Plays the view's part: a finger down makes a new Touch, later phases reuse it.
     void touch(EventTouch::Phase phase, int id = 1) {
-        Touch finger(id, Vec2(10, 10));
-        EventTouch event(phase, &finger);
+        if (phase == EventTouch::Phase::Began) {
+            fingers.erase(id);
+            fingers.emplace(id, Touch(id, Vec2(10, 10)));
+        }
+        EventTouch event(phase, &fingers.at(id));
         dispatcher()->dispatchEvent(&event);
     }
 
@@ -58,6 +63,7 @@ protected:
 
     Scene* scene = nullptr;
     std::vector<std::string> calls;
+    std::map<int, Touch> fingers;
 };
 
 TEST_F(EventDispatcherTest, CustomEventsReachListenersOfTheirNameWithTheUserData) {
@@ -220,6 +226,23 @@ TEST_F(EventDispatcherTest, OnlyClaimersGetMovesEndsAndCancellations) {
     touch(EventTouch::Phase::Cancelled, 1);
     touch(EventTouch::Phase::Moved, 1);  // the claim ended with the cancellation
     EXPECT_EQ(calls, (std::vector<std::string>{"declines began", "claims began", "claims moved", "claims cancelled"}));
+}
+
+TEST_F(EventDispatcherTest, ClaimWhoseEndWasMissedDoesNotCatchTheNextFingerWithThatId) {
+    Node* node = childOfScene();
+    bool claims = true;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) { return claims; };
+    listener->onTouchMoved = [&](Touch*, Event*) { calls.push_back("moved"); };
+    dispatcher()->addSceneGraphListener(listener, node);
+    touch(EventTouch::Phase::Began, 1);
+    node->setVisible(false);
+    touch(EventTouch::Phase::Ended, 1);  // not offered: the node is hidden
+    node->setVisible(true);
+    claims = false;
+    touch(EventTouch::Phase::Began, 1);  // a new finger, same platform id, declined
+    touch(EventTouch::Phase::Moved, 1);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(EventDispatcherTest, SwallowingTopLayerKeepsTouchesFromANodeBelow) {
