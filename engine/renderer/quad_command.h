@@ -21,6 +21,7 @@ class Texture2D;
 
 class QuadCommand : public RenderCommand {
 public:
+    // Fields in this order, so a draw can fill it in one brace list.
     struct Setup {
         float globalDepth = 0.f;
         Texture2D* texture = nullptr;            // null for colour-only programs
