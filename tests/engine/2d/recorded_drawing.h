@@ -12,6 +12,9 @@ namespace engine_test {
 
 class RecordedDrawing {
 public:
+    // What the frame shows (sprites cull against it); the identity until set.
+    void setProjection(const engine::Mat4& projection) { renderer_.setProjection(projection); }
+
     // The draws of one frame of root and its subtree; valid until the next call.
     const std::vector<engine::RecordedDraw>& draw(engine::Node* root) {
         renderer_.beginFrame();
