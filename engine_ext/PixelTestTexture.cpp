@@ -85,12 +85,23 @@ engine::Color4B getColor4BByPoint(const engine::Texture2D& texture, int x, int y
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
+// Node coordinates are taken as pixel coordinates of the whole texture, which is exact
+// for an image view showing its picture at natural size.
+bool imageViewHit(const engine::ui::ImageView& view, engine::Vec2 worldPoint, bool insideContent) {
+    if (!insideContent) return false;
+    const engine::Texture2D* texture = view.getTexture();
+    if (!texture) return true;
+    const engine::Vec2 point = view.convertToNodeSpace(worldPoint);
+    return getColor4BByPoint(*texture, static_cast<int>(point.x), static_cast<int>(point.y)).a != 0;
+}
+
 void installPixelTestTextures() {
     engine::TextureCache& cache = engine::TextureCache::getInstance();
     cache.setTextureCreatedHook([&cache](engine::Texture2D& texture, const std::string& requestedPath,
                                          const std::string&) {
         if (checkNeedPixelTest(cache, requestedPath)) setNeedPixelTest(texture, true);
     });
+    engine::ui::ImageView::setHitTestHook(imageViewHit);
 }
 
 }  // namespace pixel_test

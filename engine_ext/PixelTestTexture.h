@@ -17,6 +17,7 @@
 #include "engine/2d/texture2d.h"
 #include "engine/2d/texture_cache.h"
 #include "engine/math/geometry.h"
+#include "engine/ui/image_view.h"
 
 namespace pixel_test {
 
@@ -24,6 +25,9 @@ constexpr engine::Color4B kNoPixelColor{0, 0, 0, 44};
 
 // Fills the engine's texture-cache and image-widget hooks.
 void installPixelTestTextures();
+// The image widget's answer: inside its content rectangle, and the pixel under the
+// point (in node space, truncated to whole pixels) is not fully transparent.
+bool imageViewHit(const engine::ui::ImageView& view, engine::Vec2 worldPoint, bool insideContent);
 
 // --- on the texture cache ---
 void addNeedPixelTestPath(engine::TextureCache& cache, std::string path);

@@ -5,7 +5,9 @@
 #include "engine/2d/image.h"
 #include "engine/base/release_pool.h"
 #include "engine/platform/file_utils.h"
+#include "support/stage.h"
 #include "support/temp_dir.h"
+#include "engine/2d/node.h"
 
 namespace {
 
@@ -132,6 +134,61 @@ TEST_F(PixelTestRegistration, RegisteringALoadedPictureWaitsForAReload) {
     EXPECT_FALSE(pixel_test::isNeedPixelTest(*cache.addImage("ui/other.png")));
     cache.removeTextureForKey("ui/other.png");
     EXPECT_TRUE(pixel_test::isNeedPixelTest(*cache.addImage("ui/other.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// A 20 x 10 image view whose left half is fully transparent, inside a parent moved
+// and scaled, so the point goes through the world-to-node transform.
+class PixelTestedImageView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pixel_test::installPixelTestTextures();
+        engine::FileUtils::getInstance().setSearchPaths({sandbox.writable().path()});
+        std::vector<uint8_t> pixels(20 * 10 * 4, 255);
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c) pixels[static_cast<size_t>((r * 20 + c) * 4 + 3)] = 0;
+        engine::Image image;
+        ASSERT_TRUE(image.initWithRawData(pixels, 20, 10, engine::PixelFormat::RGBA8888));
+        sandbox.packaged().makeDirectory("ui");
+        ASSERT_TRUE(image.saveToPNG(sandbox.packaged().path() + "ui/round.png"));
+        ASSERT_TRUE(image.saveToPNG(sandbox.packaged().path() + "ui/square.png"));
+        pixel_test::addNeedPixelTestPath(TextureCache::getInstance(), "ui/round.png");
+    }
+    void TearDown() override {
+        engine::ui::ImageView::setHitTestHook(nullptr);
+        TextureCache::getInstance().setTextureCreatedHook(nullptr);
+    }
+    engine::ui::ImageView* viewOf(const std::string& file) {
+        engine::Node* parent = engine::Node::create();
+        parent->setPosition(100, 200);
+        parent->setScale(2.f);
+        engine::ui::ImageView* view = engine::ui::ImageView::create(file);
+        view->setAnchorPoint({0, 0});
+        parent->addChild(view);
+        parents.emplace_back(parent);
+        return view;
+    }
+    test_support::FileSandbox sandbox;
+    test_support::Stage stage;
+    std::vector<engine::RefPtr<engine::Node>> parents;
+};
+
+TEST_F(PixelTestedImageView, TransparentPixelsAreNotHit) {
+    engine::ui::ImageView* round = viewOf("ui/round.png");
+    ASSERT_TRUE(pixel_test::isNeedPixelTest(*round->getTexture()));
+    EXPECT_FALSE(round->hitTest({100 + 2 * 5, 200 + 2 * 5}));   // node (5, 5): transparent
+    EXPECT_TRUE(round->hitTest({100 + 2 * 15, 200 + 2 * 5}));   // node (15, 5): opaque
+    EXPECT_FALSE(round->hitTest({100 + 2 * 25, 200 + 2 * 5}));  // outside the content
+}
+
+TEST_F(PixelTestedImageView, UnflaggedPicturesAreHitAnywhereInside) {
+    engine::ui::ImageView* square = viewOf("ui/square.png");
+    ASSERT_FALSE(pixel_test::isNeedPixelTest(*square->getTexture()));
+    EXPECT_TRUE(square->hitTest({100 + 2 * 5, 200 + 2 * 5}));
+    EXPECT_FALSE(square->hitTest({100 - 1, 200 + 2 * 5}));
 }
 
 }  // namespace
