@@ -44,9 +44,9 @@ void blitGlyph(const FontFace::Glyph& glyph, int penX, int baselineY, int width,
 
 }  // namespace
 
-TextRaster rasterizeText(FontFace& face, const std::u32string& text, const TextRasterSpec& spec) {
+TextRaster rasterizeText(FontFace& face, const std::u32string& text, const TextRasterRequest& request) {
     TextRaster raster;
-    if (!face.setPixelSize(spec.fontSize)) return raster;
+    if (!face.setPixelSize(request.fontSize)) return raster;
     const FontFace::LineMetrics metrics = face.getLineMetrics();
     const std::vector<std::u32string> lines = splitLines(text);
     std::vector<int> advances;
@@ -55,18 +55,18 @@ TextRaster rasterizeText(FontFace& face, const std::u32string& text, const TextR
 
     const int textWidth = advances.empty() ? 0 : *std::max_element(advances.begin(), advances.end());
     const int textHeight = static_cast<int>(lines.size()) * metrics.lineHeight;
-    const int width = boxExtent(spec.dimensions.width, textWidth);
-    const int height = boxExtent(spec.dimensions.height, textHeight);
+    const int width = boxExtent(request.dimensions.width, textWidth);
+    const int height = boxExtent(request.dimensions.height, textHeight);
     raster.size = Size(static_cast<float>(width), static_cast<float>(height));
     if (width <= 0 || height <= 0) return raster;
 
     std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
     for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
-    const int top = static_cast<int>(std::floor(alignedOffset(float(height), float(textHeight), spec.vertical)));
+    const int top = static_cast<int>(std::floor(alignedOffset(float(height), float(textHeight), request.vertical)));
     FontFace::Glyph glyph;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::u32string& line = lines[i];
-        int penX = static_cast<int>(std::floor(alignedOffset(float(width), float(advances[i]), spec.horizontal)));
+        int penX = static_cast<int>(std::floor(alignedOffset(float(width), float(advances[i]), request.horizontal)));
         const int baselineY = top + static_cast<int>(i) * metrics.lineHeight + metrics.ascender;
         for (std::size_t k = 0; k < line.size(); ++k) {
             if (k > 0) penX += face.kerning(line[k - 1], line[k]);

@@ -18,7 +18,7 @@ namespace engine {
 
 class FontFace;
 
-struct TextRasterSpec {
+struct TextRasterRequest {
     float fontSize = 0.f;             // pixels
     Size dimensions;                  // 0 in an axis: that axis fits the text
     TextHAlignment horizontal = TextHAlignment::Left;
@@ -30,6 +30,6 @@ struct TextRaster {
     Image image;  // RGBA8888 of the box; empty when the box has no area or the size is refused
 };
 
-TextRaster rasterizeText(FontFace& face, const std::u32string& text, const TextRasterSpec& spec);
+TextRaster rasterizeText(FontFace& face, const std::u32string& text, const TextRasterRequest& request);
 
 }  // namespace engine

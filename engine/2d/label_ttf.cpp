@@ -43,12 +43,12 @@ void TrueTypeLabel::rasterize() {
         setContentSize(Size());
         return;
     }
-    TextRasterSpec spec;
-    spec.fontSize = fontSize_;
-    spec.dimensions = dimensions_;
-    spec.horizontal = horizontal_;
-    spec.vertical = vertical_;
-    const TextRaster raster = rasterizeText(*face_, decodeUtf8(text_), spec);
+    TextRasterRequest request;
+    request.fontSize = fontSize_;
+    request.dimensions = dimensions_;
+    request.horizontal = horizontal_;
+    request.vertical = vertical_;
+    const TextRaster raster = rasterizeText(*face_, decodeUtf8(text_), request);
     setContentSize(raster.size);
     if (!raster.image.isEmpty()) texture_.reset(Texture2D::createWithImage(raster.image));
 }

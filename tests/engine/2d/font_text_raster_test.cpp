@@ -41,12 +41,12 @@ protected:
     TextRaster raster(const std::u32string& text, Size dimensions = Size(),
                       TextHAlignment horizontal = TextHAlignment::Left, TextVAlignment vertical = TextVAlignment::Top,
                       float size = 24.f) {
-        TextRasterSpec spec;
-        spec.fontSize = size;
-        spec.dimensions = dimensions;
-        spec.horizontal = horizontal;
-        spec.vertical = vertical;
-        return rasterizeText(*face, text, spec);
+        TextRasterRequest request;
+        request.fontSize = size;
+        request.dimensions = dimensions;
+        request.horizontal = horizontal;
+        request.vertical = vertical;
+        return rasterizeText(*face, text, request);
     }
 
     FontFace* face = FontFaceCache::getInstance().getFace(font_fixture::trueTypeFontPath());
