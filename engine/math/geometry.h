@@ -57,6 +57,7 @@ struct Color3B {
 struct Color4B {
     uint8_t r = 0, g = 0, b = 0, a = 0;
     constexpr bool operator==(Color4B o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    constexpr bool operator!=(Color4B o) const { return !(*this == o); }
 };
 
 struct Color4F {

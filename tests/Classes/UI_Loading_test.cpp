@@ -16,6 +16,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/platform/view_none.h"
 #include "engine/renderer/recording_backend.h"
+#include "support/loading_screen_assets.h"
 #include "support/stage.h"
 #include "support/temp_dir.h"
 #include "util/LanManager.h"
@@ -24,28 +25,14 @@ namespace {
 
 using test_support::Stage;
 
-// The screen's assets with known sizes: a 400 x 20 track, 30 x 20 clouds, a 500 x 80
-// bar background, in a window of 640 x 1136. The bar background sits at (320, 218), so
-// the track's top-left corner is at (120, 218) and the head row is 198.
 class LoadingScreen : public ::testing::Test {
 protected:
-    static constexpr float kTrackX = 120.f;
-    static constexpr float kTrackWidth = 400.f;
+    static constexpr float kTrackX = test_support::LoadingScreenAssets::kTrackX;
+    static constexpr float kTrackWidth = test_support::LoadingScreenAssets::kTrackWidth;
 
     void SetUp() override {
-        const std::string root = sandbox.packaged().path();
         engine::FileUtils::getInstance().setSearchPaths({sandbox.writable().path()});
-        Stage::writePicture(root + "ui/background/startBg.jpg", 64, 64, {20, 30, 60, 255});
-        Stage::writePicture(root + "ui/background/ui_coming_logo.png", 300, 100, {250, 230, 180, 255});
-        Stage::writePicture(root + "ui/common/loading_bg.png", 500, 80, {10, 10, 30, 255});
-        Stage::writePicture(root + "ui/common/loading_strip_back.png", 400, 20, {40, 40, 80, 255});
-        Stage::writePicture(root + "ui/common/loading_yun.png", 30, 20, {255, 255, 255, 255});
-        sandbox.packaged().makeDirectory("font");
-        const std::string fonts = std::string(VELLUM_SOURCE_DIR) + "/samples/vellumreach/res/font/";
-        for (const char* font : {"DFPHaiBaoW12.ttf", "font_uiNums.fnt", "font_uiNums.png"})
-            std::filesystem::copy_file(fonts + font, root + "font/" + font);
-        sandbox.packaged().write("config/config.xml", "<c><app_language>en</app_language></c>");
-        sandbox.packaged().write("config/language_en.xml", "<t><loading_title_1>Checking</loading_title_1></t>");
+        test_support::LoadingScreenAssets::write(sandbox);
     }
     void TearDown() override {
         UI_Loading::deleteMe();

@@ -8,22 +8,30 @@
 #include "engine/2d/texture_cache.h"
 #include "engine/base/director.h"
 #include "engine/base/release_pool.h"
+#include "engine/platform/view_egl_offscreen.h"
 #include "engine/platform/view_none.h"
+#include "engine/renderer/gles2_backend.h"
 #include "engine/renderer/recording_backend.h"
 #include "engine/renderer/renderer.h"
 
 namespace test_support {
 
-Stage::Stage(engine::Size frame, engine::Size design) {
+Stage::Stage(engine::Size frame, engine::Size design, Drawing drawing) {
     engine::Director* director = engine::Director::getInstance();
     director->reset();
-    view_ = engine::ViewNone::create(frame);
+    auto renderer = std::make_unique<engine::Renderer>();
+    if (drawing == Drawing::OffscreenGL) {
+        view_ = engine::ViewEglOffscreen::create(frame);
+        if (!view_) return;
+        renderer->setBackend(std::make_unique<engine::GLES2Backend>());
+    } else {
+        view_ = engine::ViewNone::create(frame);
+        auto backend = std::make_unique<engine::RecordingBackend>();
+        recording_ = backend.get();
+        renderer->setBackend(std::move(backend));
+    }
     view_->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ExactFit);
     director->setView(view_);
-    auto renderer = std::make_unique<engine::Renderer>();
-    auto backend = std::make_unique<engine::RecordingBackend>();
-    recording_ = backend.get();
-    renderer->setBackend(std::move(backend));
     director->setRenderer(std::move(renderer));
 }
 
@@ -46,7 +54,16 @@ void Stage::runUntil(double seconds) {
     while (now() < seconds - 1e-9) frame();
 }
 
-const engine::RecordingBackend& Stage::recording() const { return *recording_; }
+const engine::RecordingBackend& Stage::recording() const {
+    if (!recording_) throw std::logic_error("not a recorded stage");
+    return *recording_;
+}
+
+engine::Image Stage::framebuffer() const {
+    engine::Image image;
+    engine::Director::getInstance()->getRenderer()->readFramebuffer(image);
+    return image;
+}
 
 void Stage::writePicture(const std::string& path, int width, int height, engine::Color4B color) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 4));
