@@ -14,6 +14,11 @@ PACKAGES=(
   libssl-dev   # libcrypto: reference for tests and benchmarks only
   # rendering: image decode/encode, window, EGL + GLES 2 on Mesa (headless too), fonts
   libstb-dev libglfw3-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev
+  xvfb         # a display server of its own for the window view's test
+  libluajit-5.1-dev                      # the script runtime
+  libcurl4-openssl-dev                   # the HTTP client
+  libcpp-httplib-dev                     # the dev server
+  default-jdk-headless                   # the platform-bridge test in a real JVM
 )
 
 as_root() {
