@@ -17,7 +17,7 @@ int roundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
 
 }  // namespace
 
-FontFace* FontFace::open(FT_LibraryRec_* library, std::string bytes, const std::string& name) {
+std::unique_ptr<FontFace> FontFace::open(FT_LibraryRec_* library, std::string bytes, const std::string& name) {
     FT_Face face = nullptr;
     const FT_Error error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
                                               static_cast<FT_Long>(bytes.size()), 0, &face);
@@ -25,7 +25,7 @@ FontFace* FontFace::open(FT_LibraryRec_* library, std::string bytes, const std::
         logAt(LogLevel::Error, "font", "FONT: FreeType cannot open %s (error %d)", name.c_str(), error);
         return nullptr;
     }
-    return new FontFace(face, std::move(bytes), name);
+    return std::unique_ptr<FontFace>(new FontFace(face, std::move(bytes), name));
 }
 
 // The bytes are moved, not copied, so the buffer FreeType was opened on stays where it is.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct FT_FaceRec_;
@@ -38,7 +39,7 @@ public:
 
     // Takes the file's bytes (FreeType reads them in place); null with a log line when
     // FreeType cannot open them. name is the full path, for log lines and the cache key.
-    static FontFace* open(FT_LibraryRec_* library, std::string bytes, const std::string& name);
+    static std::unique_ptr<FontFace> open(FT_LibraryRec_* library, std::string bytes, const std::string& name);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

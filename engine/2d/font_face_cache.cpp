@@ -33,7 +33,7 @@ FontFace* FontFaceCache::getFace(const std::string& fontFile) {
     if (found != faces_.end()) return found->second.get();
     std::string bytes = files.getDataFromFile(fullPath);
     if (bytes.empty()) return nullptr;
-    std::unique_ptr<FontFace> face(FontFace::open(library_, std::move(bytes), fullPath));
+    std::unique_ptr<FontFace> face = FontFace::open(library_, std::move(bytes), fullPath);
     if (!face) return nullptr;
     return (faces_[fullPath] = std::move(face)).get();
 }
