@@ -38,8 +38,8 @@ public:
         }
         if (!sawPlist_) return fail("<" + element + "> outside <plist>");
         if (!textElement_.empty()) return fail("<" + element + "> inside <" + textElement_ + ">");
-        if (element == "dict") open_.push_back({PlistValue::makeDictionary()});
-        else if (element == "array") open_.push_back({PlistValue::makeArray()});
+        if (element == "dict") open_.push_back({PlistValue::makeDictionary(), {}, false});
+        else if (element == "array") open_.push_back({PlistValue::makeArray(), {}, false});
         else if (element == "true" || element == "false") textElement_ = element;
         else if (element == "key") {
             if (open_.empty() || !open_.back().value.isDictionary() || open_.back().haveKey) {

@@ -15,7 +15,8 @@ protected:
     void TearDown() override { ReleasePool::getInstance().drain(); }
 
     Program* program = ProgramCache::getInstance().getProgram(ProgramCache::kPositionTextureColorNoMvp);
-    ProgramState* state = ProgramState::create(program);
+    RefPtr<ProgramState> held{ProgramState::create(program)};  // outlives the drains below
+    ProgramState* state = held.get();
 };
 
 TEST_F(ProgramStateTest, KeepsValuesByNameInFirstSetOrder) {
@@ -85,8 +86,8 @@ TEST_F(ProgramStateTest, HoldsItsProgramAndNeedsOne) {
     ProgramState* another = ProgramState::create(program);
     EXPECT_EQ(another->getProgram(), program);
     EXPECT_EQ(program->getReferenceCount(), before + 1);
-    ReleasePool::getInstance().drain();  // drops the states made here
-    EXPECT_EQ(program->getReferenceCount(), before - 1);
+    ReleasePool::getInstance().drain();  // drops the state made here
+    EXPECT_EQ(program->getReferenceCount(), before);
 }
 
 TEST(ProgramCacheTest, OffersTheStandardProgramsAndOneSharedStateEach) {
