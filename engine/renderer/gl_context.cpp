@@ -1,5 +1,7 @@
 #include "engine/renderer/gl_context.h"
 
+#include "engine/base/director.h"
+
 namespace engine {
 
 namespace {
@@ -13,6 +15,9 @@ unsigned int getGLContextGeneration() { return contextGeneration; }
 void beginGLContext() {
     ++contextGeneration;
     contextCurrent = true;
+    if (contextGeneration > 1) {
+        Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kRendererRecreatedEvent);
+    }
 }
 
 void endGLContext() { contextCurrent = false; }

@@ -5,11 +5,15 @@
 // GL objects (programs, textures, buffers) remember the generation they were made in,
 // and one from an earlier generation is dead and is never used or deleted. Programs
 // rebuild themselves from their sources; textures made in a dead context draw nothing.
-// Without a context, programs and textures stay CPU-only descriptions (as in unit
-// tests). Main thread only.
+// Every context after the first is announced with the custom event
+// "event_renderer_recreated" on the director's event dispatcher, once it is current, for
+// holders of GL state that want to rebuild it at once. Without a context, programs and
+// textures stay CPU-only descriptions (as in unit tests). Main thread only.
 #pragma once
 
 namespace engine {
+
+inline constexpr const char* kRendererRecreatedEvent = "event_renderer_recreated";
 
 bool isGLContextCurrent();
 // 0 before the first context; grows by one with each new context.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "gl_fixture.h"
+#include "engine/base/director.h"
+#include "engine/base/event_listener_custom.h"
 #include "engine/renderer/gl_context.h"
 #include "engine/renderer/program.h"
 #include "engine/renderer/standard_shaders.h"
@@ -81,9 +83,19 @@ TEST_F(ProgramGLTest, ProgramsOfAGoneContextRebuildThemselvesInTheNextOne) {
     view.reset();  // the context is gone
     EXPECT_FALSE(isGLContextCurrent());
     EXPECT_FALSE(cached->isLinked());
+    int announced = 0;
+    bool currentWhenAnnounced = false;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    EventListenerCustom* listener = dispatcher->addCustomListener(kRendererRecreatedEvent, [&](EventCustom*) {
+        ++announced;
+        currentWhenAnnounced = isGLContextCurrent();
+    });
     view.reset(ViewEglOffscreen::create(Size(kWidth, kHeight)));
+    dispatcher->removeListener(listener);
     ASSERT_TRUE(view);
     EXPECT_EQ(getGLContextGeneration(), generation + 1);
+    EXPECT_EQ(announced, 1);
+    EXPECT_TRUE(currentWhenAnnounced);
     EXPECT_FALSE(cached->isLinked());
 
     renderer.beginFrame();
