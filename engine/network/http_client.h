@@ -1,0 +1,107 @@
+// The engine's HTTP client: asynchronous GET and POST on libcurl.
+//
+// send() (main thread) queues a request; one transfer thread runs the queued transfers
+// one after another, in the order they were sent, on one libcurl handle that keeps its
+// connections alive between requests. Each outcome is handed to the scheduler's
+// main-thread queue, so a response handler runs on the main thread at the start of a
+// later frame, never inside send().
+//
+// Time-outs: connecting gives up after the connect time-out; a transfer that receives
+// nothing for the read time-out is cut. Either is a failed response like any other.
+//
+// The progress receiver (at most one; setting another replaces it) is called on the
+// TRANSFER thread while a transfer runs, with an opaque pointer (the request being
+// transferred, as an identity only: it must not be touched off the main thread) and the
+// byte counts: total to download (0 while unknown), received so far, total to upload,
+// uploaded so far. It is called under the client's receiver lock, so once
+// setProgressReceiver returns the replaced receiver is no longer running; a receiver must
+// not set receivers itself. The receiver is not retained: it removes itself before it dies.
+//
+// shutdown() (main thread) stops the transfer thread, cutting a running transfer, and
+// drops every request not yet answered: their handlers never run, and they and their
+// targets are released. A later send() starts a fresh transfer thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include "engine/base/ref.h"
+#include "engine/network/http_request.h"
+#include "engine/network/http_response.h"
+
+namespace engine {
+
+class Scheduler;
+class HttpTransferQueue;
+struct HttpTransferResult;
+
+class HttpClient {
+public:
+    using ProgressCallback = std::function<void(void* opaque, double downloadTotal, double downloaded,
+                                                double uploadTotal, double uploaded)>;
+
+    static constexpr std::chrono::seconds kDefaultConnectTimeout{10};
+    static constexpr std::chrono::seconds kDefaultReadTimeout{30};
+
+    // The client of the running game: delivers through the director's scheduler.
+    static HttpClient* getInstance();
+
+    // Delivers responses through scheduler's main-thread queue; scheduler must outlive
+    // the client.
+    explicit HttpClient(Scheduler* scheduler);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Main thread. Retains request until its handler has run (or shutdown). A request
+    // with an empty address still ends in its handler, as a failure.
+    void send(HttpRequest* request);
+
+    // Apply to requests sent afterwards. A zero time-out means none.
+    void setConnectTimeout(std::chrono::seconds timeout) { connectTimeout_ = timeout; }
+    void setReadTimeout(std::chrono::seconds timeout) { readTimeout_ = timeout; }
+    std::chrono::seconds getConnectTimeout() const { return connectTimeout_; }
+    std::chrono::seconds getReadTimeout() const { return readTimeout_; }
+
+    // A null receiver or an empty callback removes the receiver.
+    void setProgressReceiver(void* receiver, ProgressCallback callback);
+    // The receiver is a member function of object.
+    template <typename Receiver>
+    void setProgressReceiver(Receiver* object, void (Receiver::*function)(void*, double, double, double, double)) {
+        if (!object || !function) {
+            setProgressReceiver(nullptr, nullptr);
+            return;
+        }
+        setProgressReceiver(object, [object, function](void* opaque, double downloadTotal, double downloaded,
+                                                       double uploadTotal, double uploaded) {
+            (object->*function)(opaque, downloadTotal, downloaded, uploadTotal, uploaded);
+        });
+    }
+
+    void shutdown();
+
+private:
+    // Requests sent and not yet answered, by transfer id; main thread only. Shared with
+    // the deliveries waiting in the scheduler's queue, which find their request gone after
+    // a shutdown (or the client's death) and then do nothing.
+    using PendingRequests = std::map<std::uint64_t, RefPtr<HttpRequest>>;
+
+    void reportProgress(void* opaque, double downloadTotal, double downloaded, double uploadTotal, double uploaded);
+    void deliver(HttpTransferResult result);
+    static void deliverPending(HttpClient* client, PendingRequests& pending, HttpTransferResult& result);
+
+    Scheduler* scheduler_;
+    std::chrono::seconds connectTimeout_ = kDefaultConnectTimeout;
+    std::chrono::seconds readTimeout_ = kDefaultReadTimeout;
+    std::shared_ptr<PendingRequests> pending_;
+    std::uint64_t nextTransferId_ = 1;
+    std::unique_ptr<HttpTransferQueue> transfers_;  // null until the first send after construction or shutdown
+
+    std::mutex receiverMutex_;  // guards progressCallback_, held while it runs
+    ProgressCallback progressCallback_;
+};
+
+}  // namespace engine
