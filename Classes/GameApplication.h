@@ -1,0 +1,20 @@
+// The game's application object: the engine calls its hooks to launch the game, send it
+// to the background and bring it back. It fixes the view and the design resolution and
+// runs the root scene; everything else starts from there.
+#pragma once
+
+#include "engine/platform/application.h"
+
+class GameApplication : public engine::Application {
+public:
+    GameApplication();
+    ~GameApplication() override;
+
+    bool onLaunch() override;
+    void onEnterBackground() override;
+    void onEnterForeground() override;
+    void initGLContextAttributes() override;
+
+    // 640 wide; the height follows the surface's aspect ratio, in single precision.
+    static float designHeightFor(float frameWidth, float frameHeight);
+};

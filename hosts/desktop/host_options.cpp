@@ -1,0 +1,105 @@
+#include "host_options.h"
+
+#include <cstdlib>
+
+namespace desktop {
+
+const char* const kHostUsage =
+    "usage: vellum-desktop --resources DIR [--writable DIR] [--headless] [--size WxH]\n"
+    "                      [--frames N | --seconds S] [--screenshot T:FILE]...\n"
+    "  --resources DIR     packaged resources of the game (required)\n"
+    "  --writable DIR      where downloads and lists are written (default: $TMPDIR/vellumreach)\n"
+    "  --headless          draw off screen (EGL), no window; stops after 10 s unless told\n"
+    "  --size WxH          headless surface size in pixels (default 640x1136)\n"
+    "  --frames N          stop after N frames\n"
+    "  --seconds S         stop after S seconds of game time\n"
+    "  --screenshot T:FILE save the frame at T seconds as a PNG (repeatable)\n";
+
+namespace {
+
+bool parseNumber(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0';
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    double w = 0, h = 0;
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return width > 0 && height > 0;
+}
+
+}  // namespace
+
+std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments, std::string& error) {
+    HostOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size()) {
+                error = name + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        double number = 0;
+        if (name == "--headless") {
+            options.headless = true;
+        } else if (name == "--resources") {
+            if (!value(options.resources)) return std::nullopt;
+        } else if (name == "--writable") {
+            if (!value(options.writable)) return std::nullopt;
+        } else if (name == "--size") {
+            if (!value(text)) return std::nullopt;
+            if (!parseSize(text, options.frameWidth, options.frameHeight)) {
+                error = "--size wants WxH, got " + text;
+                return std::nullopt;
+            }
+        } else if (name == "--frames") {
+            if (!value(text)) return std::nullopt;
+            if (!parseNumber(text, number) || number < 1) {
+                error = "--frames wants a positive count, got " + text;
+                return std::nullopt;
+            }
+            options.frames = static_cast<long>(number);
+        } else if (name == "--seconds") {
+            if (!value(text)) return std::nullopt;
+            if (!parseNumber(text, number) || number <= 0) {
+                error = "--seconds wants a positive time, got " + text;
+                return std::nullopt;
+            }
+            options.seconds = number;
+        } else if (name == "--screenshot") {
+            if (!value(text)) return std::nullopt;
+            const auto colon = text.find(':');
+            Screenshot shot;
+            if (colon == std::string::npos || !parseNumber(text.substr(0, colon), shot.seconds) ||
+                shot.seconds < 0 || colon + 1 == text.size()) {
+                error = "--screenshot wants T:FILE, got " + text;
+                return std::nullopt;
+            }
+            shot.file = text.substr(colon + 1);
+            options.screenshots.push_back(shot);
+        } else {
+            error = "unknown option " + name;
+            return std::nullopt;
+        }
+    }
+    if (options.resources.empty()) {
+        error = "--resources is required";
+        return std::nullopt;
+    }
+    if (options.writable.empty()) {
+        const char* temporary = std::getenv("TMPDIR");
+        options.writable = std::string(temporary && *temporary ? temporary : "/tmp") + "/vellumreach";
+    }
+    if (options.headless && !options.frames && !options.seconds) options.seconds = 10.0;
+    return options;
+}
+
+}  // namespace desktop

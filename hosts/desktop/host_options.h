@@ -1,0 +1,31 @@
+// The desktop host's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct Screenshot {
+    double seconds = 0;   // taken after the first frame at or past this time
+    std::string file;     // PNG
+};
+
+struct HostOptions {
+    std::string resources;          // packaged-resources root
+    std::string writable;           // writable directory
+    bool headless = false;          // EGL offscreen instead of a window
+    int frameWidth = 640;           // headless surface size in pixels
+    int frameHeight = 1136;
+    std::optional<long> frames;     // stop after this many frames
+    std::optional<double> seconds;  // stop after this much game time
+    std::vector<Screenshot> screenshots;
+};
+
+// Parses argv; on a bad or missing argument returns nothing and fills error.
+std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments, std::string& error);
+
+extern const char* const kHostUsage;
+
+}  // namespace desktop

@@ -1,0 +1,73 @@
+#include "GameApplication.h"
+
+#include <gtest/gtest.h>
+
+#include "LoaderManager.h"
+#include "Manage.h"
+#include "engine/base/director.h"
+#include "engine/platform/view.h"
+#include "engine/platform/view_none.h"
+#include "support/stage.h"
+#include "support/temp_dir.h"
+#include "util/LanManager.h"
+
+namespace {
+
+struct ResolutionCase {
+    float frameWidth, frameHeight, designHeight;
+};
+
+TEST(GameApplication, DesignHeightFollowsTheAspectRatio) {
+    const ResolutionCase cases[] = {
+        {720, 1280, 1137.7778f}, {1080, 2340, 1386.6667f}, {1536, 2048, 853.3333f}, {640, 1136, 1136},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameWidth << "x" << c.frameHeight);
+        EXPECT_FLOAT_EQ(GameApplication::designHeightFor(c.frameWidth, c.frameHeight), c.designHeight);
+    }
+    // Multiplied first, then divided, in single precision.
+    EXPECT_EQ(GameApplication::designHeightFor(720, 1280), 640.f * 1280.f / 720.f);
+}
+
+class Launch : public ::testing::Test {
+protected:
+    void TearDown() override { LanManager::destroyInstance(); }
+    test_support::FileSandbox sandbox;
+    test_support::Stage stage{{1080, 2340}};
+};
+
+TEST_F(Launch, SetsTheDesignResolutionAndRunsTheRootScene) {
+    {
+        GameApplication application;
+        ASSERT_TRUE(application.onLaunch());
+        engine::Director* director = engine::Director::getInstance();
+        const engine::Size design = director->getView()->getDesignResolutionSize();
+        EXPECT_EQ(design.width, 640);
+        EXPECT_FLOAT_EQ(design.height, 1386.6667f);
+        EXPECT_EQ(director->getView()->getResolutionPolicy(), engine::ResolutionPolicy::ExactFit);
+        EXPECT_EQ(director->getRunningScene(), Manage::getInstance());
+        // No splash pictures: the updater started at once.
+        EXPECT_NE(LoaderManager::getInstance(false), nullptr);
+
+        application.onEnterBackground();
+        EXPECT_FALSE(director->isAnimating());
+        application.onEnterForeground();
+        EXPECT_TRUE(director->isAnimating());
+    }
+    // The application's end releases the updater.
+    EXPECT_EQ(LoaderManager::getInstance(false), nullptr);
+}
+
+TEST_F(Launch, AsksForAFullContext) {
+    GameApplication application;
+    application.initGLContextAttributes();
+    const engine::GLContextAttributes attributes = engine::View::getGLContextAttributes();
+    EXPECT_EQ(attributes.red, 8);
+    EXPECT_EQ(attributes.green, 8);
+    EXPECT_EQ(attributes.blue, 8);
+    EXPECT_EQ(attributes.alpha, 8);
+    EXPECT_EQ(attributes.depth, 24);
+    EXPECT_EQ(attributes.stencil, 8);
+}
+
+}  // namespace
