@@ -60,7 +60,8 @@ public:
     // with an empty address still ends in its handler, as a failure.
     void send(HttpRequest* request);
 
-    // Apply to requests sent afterwards. A zero time-out means none.
+    // Apply to requests sent afterwards. A zero read time-out means none; a zero connect
+    // time-out leaves libcurl's own (300 s).
     void setConnectTimeout(std::chrono::seconds timeout) { connectTimeout_ = timeout; }
     void setReadTimeout(std::chrono::seconds timeout) { readTimeout_ = timeout; }
     std::chrono::seconds getConnectTimeout() const { return connectTimeout_; }
@@ -90,7 +91,6 @@ private:
     using PendingRequests = std::map<std::uint64_t, RefPtr<HttpRequest>>;
 
     void reportProgress(void* opaque, double downloadTotal, double downloaded, double uploadTotal, double uploaded);
-    void deliver(HttpTransferResult result);
     static void deliverPending(HttpClient* client, PendingRequests& pending, HttpTransferResult& result);
 
     Scheduler* scheduler_;

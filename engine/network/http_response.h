@@ -15,8 +15,9 @@ namespace engine {
 
 class HttpResponse : public Ref {
 public:
-    // Not autoreleased: the creator owns the first reference.
-    HttpResponse(HttpRequest* request, long statusCode, std::vector<char> body, std::string errorText);
+    // Autoreleased. An empty errorText means the transfer completed with statusCode.
+    static HttpResponse* create(HttpRequest* request, long statusCode, std::vector<char> body,
+                                std::string errorText);
 
     HttpRequest* getRequest() const { return request_.get(); }
     bool isSucceeded() const { return errorText_.empty() && statusCode_ >= 200 && statusCode_ <= 299; }
@@ -28,6 +29,8 @@ public:
     const std::string& getErrorText() const { return errorText_; }
 
 private:
+    HttpResponse(HttpRequest* request, long statusCode, std::vector<char> body, std::string errorText);
+
     RefPtr<HttpRequest> request_;
     long statusCode_;
     std::vector<char> body_;

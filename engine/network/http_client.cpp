@@ -1,0 +1,83 @@
+#include "engine/network/http_client.h"
+
+#include <utility>
+#include "engine/base/director.h"
+#include "engine/base/log.h"
+#include "engine/base/scheduler.h"
+#include "engine/network/http_transfer_queue.h"
+
+namespace engine {
+
+HttpClient* HttpClient::getInstance() {
+    // Constructed after the director it delivers through, so destroyed before it.
+    static HttpClient client(Director::getInstance()->getScheduler());
+    return &client;
+}
+
+HttpClient::HttpClient(Scheduler* scheduler)
+    : scheduler_(scheduler), pending_(std::make_shared<PendingRequests>()) {}
+
+HttpClient::~HttpClient() { shutdown(); }
+
+void HttpClient::send(HttpRequest* request) {
+    if (!request) {
+        logAt(LogLevel::Warning, "HTTP", "HTTP: send without a request");
+        return;
+    }
+    const std::uint64_t id = nextTransferId_++;
+    pending_->emplace(id, RefPtr<HttpRequest>(request));
+    if (!transfers_) {
+        std::weak_ptr<PendingRequests> pending = pending_;
+        Scheduler* scheduler = scheduler_;
+        transfers_ = std::make_unique<HttpTransferQueue>(
+            [this](void* opaque, double downloadTotal, double downloaded, double uploadTotal, double uploaded) {
+                reportProgress(opaque, downloadTotal, downloaded, uploadTotal, uploaded);
+            },
+            [this, pending, scheduler](HttpTransferResult result) {
+                scheduler->performInMainThread([this, pending, result = std::move(result)]() mutable {
+                    if (auto table = pending.lock()) deliverPending(this, *table, result);
+                });
+            });
+    }
+    HttpTransferJob job;
+    job.id = id;
+    job.opaque = request;
+    job.url = request->getUrl();
+    job.method = request->getMethod();
+    job.body = request->getBody();
+    job.connectTimeout = connectTimeout_;
+    job.readTimeout = readTimeout_;
+    transfers_->push(std::move(job));
+}
+
+// Main thread. client is only used when its pending table still holds the request, which
+// means the client is alive.
+void HttpClient::deliverPending(HttpClient* client, PendingRequests& pending, HttpTransferResult& result) {
+    const auto entry = pending.find(result.id);
+    if (entry == pending.end()) return;  // dropped by a shutdown
+    const RefPtr<HttpRequest> request = std::move(entry->second);
+    pending.erase(entry);
+    HttpResponse* response =
+        HttpResponse::create(request.get(), result.statusCode, std::move(result.body), std::move(result.errorText));
+    if (const auto& callback = request->getResponseCallback()) callback(client, response);
+}
+
+void HttpClient::setProgressReceiver(void* receiver, ProgressCallback callback) {
+    std::lock_guard<std::mutex> lock(receiverMutex_);
+    progressCallback_ = receiver ? std::move(callback) : nullptr;
+}
+
+void HttpClient::reportProgress(void* opaque, double downloadTotal, double downloaded, double uploadTotal,
+                                double uploaded) {
+    std::lock_guard<std::mutex> lock(receiverMutex_);
+    if (progressCallback_) progressCallback_(opaque, downloadTotal, downloaded, uploadTotal, uploaded);
+}
+
+void HttpClient::shutdown() {
+    transfers_.reset();  // joins the transfer thread
+    // Released outside the table: a dying request's target may send or shut down again.
+    PendingRequests dropped;
+    dropped.swap(*pending_);
+}
+
+}  // namespace engine
