@@ -77,7 +77,7 @@ test_all() {
 bench() {
   setup
   configure build-bench -DCMAKE_BUILD_TYPE=Release -DVELLUM_BUILD_TESTS=OFF
-  cmake --build build-bench -j "$(jobs)" --target vellum-bench
+  cmake --build build-bench -j "$(jobs)"
   for exe in build-bench/bench/vellum-bench*; do
     [ -x "$exe" ] && "$exe" "$@"
   done
