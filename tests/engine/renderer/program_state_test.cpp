@@ -82,6 +82,7 @@ TEST_F(ProgramStateTest, TextureUniformsTakeUnitsFromOneAndHoldTheirTexture) {
 
 TEST_F(ProgramStateTest, HoldsItsProgramAndNeedsOne) {
     EXPECT_EQ(ProgramState::create(nullptr), nullptr);
+    ReleasePool::getInstance().drain();  // settles a program the cache made just now
     const unsigned int before = program->getReferenceCount();
     ProgramState* another = ProgramState::create(program);
     EXPECT_EQ(another->getProgram(), program);
