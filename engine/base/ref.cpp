@@ -5,7 +5,18 @@
 
 namespace engine {
 
-Ref::~Ref() = default;
+namespace {
+unsigned int lastObjectId = 0;                          // main thread only, like Ref
+Ref::ScriptDeathObserver scriptDeathObserver = nullptr;
+}  // namespace
+
+Ref::Ref() : objectId_(++lastObjectId) {}
+
+Ref::~Ref() {
+    if (scriptId_ != 0 && scriptDeathObserver) scriptDeathObserver(this);
+}
+
+void Ref::setScriptDeathObserver(ScriptDeathObserver observer) { scriptDeathObserver = observer; }
 
 void Ref::retain() {
     assert(referenceCount_ > 0 && "retain on an object that was already deleted");

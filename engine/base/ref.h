@@ -4,6 +4,11 @@
 // A new object starts with one reference owned by its creator. `create` factories hand
 // that reference to the release pool (autorelease), so an object nobody retains dies
 // at the end of the frame; whoever keeps one retains it. Ref is main-thread only.
+//
+// Script identity: every object gets a process-wide unique object id when it is made,
+// and a script id that stays 0 until the script bridge first hands the object to Lua.
+// An object that dies with a script id reports it to the one death observer slot (the
+// bridge forgets its entries there); objects never seen by scripts pay one comparison.
 #pragma once
 
 namespace engine {
@@ -21,11 +26,24 @@ public:
     Ref* autorelease();
     unsigned int getReferenceCount() const { return referenceCount_; }
 
+    // Unique among all objects of the process (ids start at 1 and are never reused).
+    unsigned int getObjectId() const { return objectId_; }
+    // 0 until the object is first pushed into Lua; then the id the bridge keys it by.
+    unsigned int getScriptId() const { return scriptId_; }
+    void setScriptId(unsigned int scriptId) { scriptId_ = scriptId; }
+
+    // Called from the destructor of an object whose script id is not 0, while its
+    // address and ids are still readable. One process-wide slot; null empties it.
+    using ScriptDeathObserver = void (*)(Ref* dyingObject);
+    static void setScriptDeathObserver(ScriptDeathObserver observer);
+
 protected:
-    Ref() = default;
+    Ref();
 
 private:
     unsigned int referenceCount_ = 1;
+    unsigned int objectId_;       // from a process-wide counter, at construction
+    unsigned int scriptId_ = 0;   // set by the script bridge on first push
 };
 
 // Keeps one reference for the lifetime of the holder (a scoped retain).
