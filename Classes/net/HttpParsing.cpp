@@ -8,6 +8,7 @@
 #include "engine/base/director.h"
 #include "engine/network/http_client.h"
 #include "lua/LuaManage.h"
+#include "util/EventData.h"
 #include "util/base64/MD5.h"
 #include "util/json/JsonUtil.h"
 
@@ -56,6 +57,7 @@ HttpParsing::HttpParsing() {
 
 HttpParsing::~HttpParsing() {
     engine::Director::getInstance()->getScheduler()->unschedule(this, kTaskRunKey);
+    EventData::removeEventListener(this, kRetryEvent);
     for (const std::string& key : keys_) urlMap.erase(key);
 }
 

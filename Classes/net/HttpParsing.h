@@ -47,6 +47,9 @@ public:
     // Receives the "data" member of a version list that arrived before the script host.
     using VersionListReceiver = std::function<void(const Json::Value& data)>;
 
+    // The event the retry dialog's button raises.
+    static constexpr char kRetryEvent[] = "tryLinkAgain";
+
     // Created on first call: schedules the per-frame task run and becomes the HTTP
     // client's progress receiver.
     static HttpParsing* getInstance();

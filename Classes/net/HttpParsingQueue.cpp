@@ -18,7 +18,6 @@
 
 namespace {
 
-const char* const kRetryEvent = "tryLinkAgain";
 const char* const kIndicatorTag = "haveLoad";
 const char* const kNoIndicatorTag = "noLoad";
 
