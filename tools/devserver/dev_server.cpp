@@ -1,0 +1,214 @@
+#include "tools/devserver/dev_server.h"
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+#include <json/reader.h>
+
+#include "engine/base/log.h"
+#include "tools/devserver/connection_drop.h"
+#include "tools/devserver/game_request.h"
+#include "tools/devserver/request_log.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr char kLogTag[] = "devserver";
+constexpr char kLoopback[] = "127.0.0.1";
+constexpr char kDownloadPrefix[] = "/download/";
+constexpr char kJsonType[] = "application/json";
+
+// The raw query text of a request target: what follows "?", or empty.
+std::string queryOf(const std::string& target) {
+    const std::string::size_type question = target.find('?');
+    return question == std::string::npos ? "" : target.substr(question + 1);
+}
+
+bool isLoopback(const std::string& address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
+
+Reply textReply(int status, const std::string& text) { return Reply{status, text + "\n", "text/plain"}; }
+
+}  // namespace
+
+DevServer::DevServer(ServerSetup setup)
+    : content_(std::move(setup.content)),
+      replies_(content_.resourceList, content_.chargeInfo),
+      files_(setup.downloadDirectory),
+      admin_(setup.admin),
+      faults_(setup.faults) {
+    // One request per connection: an HTTP client re-sends a request by itself when a kept
+    // connection closes without a reply, which would hide an injected reset from the caller.
+    http_.set_keep_alive_max_count(1);
+    registerRoutes();
+}
+
+DevServer::~DevServer() { stop(); }
+
+void DevServer::registerRoutes() {
+    const auto game = [this](const httplib::Request& request, httplib::Response& response) {
+        serveRoute(Route::Game, request, response,
+                   [this](const httplib::Request& r, std::string& query) { return gameReply(r, query); });
+    };
+    http_.Get(R"((/.*)?/index\.php)", game);
+    http_.Post(R"((/.*)?/index\.php)", game);
+    http_.Get(std::string(kDownloadPrefix) + ".*", [this](const httplib::Request& request, httplib::Response& response) {
+        serveRoute(Route::Files, request, response,
+                   [this](const httplib::Request& r, std::string&) { return fileReply(r); });
+    });
+    if (admin_) {
+        const auto admin = [this](const httplib::Request& request, httplib::Response& response) {
+            serveAdmin(request, response);
+        };
+        http_.Get("/admin/faults", admin);
+        http_.Post("/admin/faults", admin);
+    }
+    // Manifest paths come from the config, so they are looked up by the catch-all.
+    const auto other = [this](const httplib::Request& request, httplib::Response& response) {
+        if (request.method == "GET" && content_.manifests.count(request.path)) {
+            serveRoute(Route::Manifest, request, response,
+                       [this](const httplib::Request& r, std::string&) { return manifestReply(r); });
+        } else {
+            serveUnknown(request, response);
+        }
+    };
+    http_.Get(".*", other);
+    http_.Post(".*", other);
+    http_.Put(".*", other);
+    http_.Delete(".*", other);
+    http_.Patch(".*", other);
+}
+
+int DevServer::bind(int port) {
+    port_ = port == 0 ? http_.bind_to_any_port(kLoopback) : (http_.bind_to_port(kLoopback, port) ? port : -1);
+    if (port_ < 0) engine::logAt(engine::LogLevel::Error, kLogTag, "cannot bind %s:%d", kLoopback, port);
+    return port_;
+}
+
+bool DevServer::serve() {
+    if (port_ < 0) return false;
+    // Paired with stop(): either this sees the stop request, or stop() sees serving_
+    // and waits until the library runs so that it can be stopped.
+    serving_ = true;
+    const bool served = stopRequested_ || http_.listen_after_bind();
+    serving_ = false;
+    return served;
+}
+
+void DevServer::stop() {
+    stopRequested_ = true;
+    transfersStop_.raise();
+    while (serving_) {
+        if (http_.is_running()) {
+            http_.stop();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::string DevServer::host() const { return std::string(kLoopback) + ":" + std::to_string(port_); }
+
+void DevServer::serveRoute(Route route, const httplib::Request& request, httplib::Response& response,
+                           const Producer& produce) {
+    RequestRecord record;
+    record.route = routeName(route);
+    record.method = request.method;
+    record.path = request.path;
+    record.plan = faults_.take(route);
+    if (record.plan.delay > 0) transfersStop_.waitFor(std::chrono::milliseconds(record.plan.delay));
+
+    if (record.plan.fail && record.plan.failMode == FailMode::Reset) {
+        const int connection = findConnection(request);
+        if (connection >= 0) {
+            // Logged first: the client may act on the reset before this thread goes on.
+            record.status = "reset";
+            logRequest(record);
+            dropConnection(connection);
+            return;
+        }
+    }
+    Reply reply = record.plan.fail ? textReply(500, "injected failure") : produce(request, record.query);
+    const TransferSize size = sendReply(response, std::move(reply), record.plan, transfersStop_);
+    record.status = std::to_string(response.status);
+    record.bytes = size.sent;
+    record.fullSize = size.full;
+    logRequest(record);
+}
+
+Reply DevServer::manifestReply(const httplib::Request& request) const {
+    const std::string document = renderManifest(content_.manifests.at(request.path));
+    return Reply{200, expandHost(document, host()), "text/xml"};
+}
+
+Reply DevServer::gameReply(const httplib::Request& request, std::string& r_query) const {
+    const std::string form = request.method == "POST" ? request.body : queryOf(request.target);
+    const GameRequest decoded = readGameRequest(form);
+    r_query = decoded.signedQuery;
+    switch (decoded.error) {
+        case GameRequestError::MissingParam: return textReply(400, "missing param");
+        case GameRequestError::Malformed: return textReply(400, "malformed param");
+        case GameRequestError::BadSignature:
+            engine::logAt(engine::LogLevel::Warning, kLogTag, "bad signature: %s",
+                          maskSession(decoded.signedQuery).c_str());
+            return textReply(403, "bad signature");
+        case GameRequestError::None: break;
+    }
+    const std::string json = expandHost(compactJson(replies_.answer(decoded.fields)), host());
+    return Reply{200, packReply(json), "text/plain"};
+}
+
+Reply DevServer::fileReply(const httplib::Request& request) const {
+    const std::string relative = request.path.substr(sizeof(kDownloadPrefix) - 1);
+    StaticFile file = files_.read(relative);
+    switch (file.lookup) {
+        case FileLookup::Found: return Reply{200, std::move(file.bytes), "application/octet-stream"};
+        case FileLookup::Refused:
+            engine::logAt(engine::LogLevel::Warning, kLogTag, "refused path outside the download directory");
+            return textReply(403, "refused path");
+        case FileLookup::Missing: break;
+    }
+    return textReply(404, "not found");
+}
+
+void DevServer::serveAdmin(const httplib::Request& request, httplib::Response& response) {
+    if (!isLoopback(request.remote_addr)) {
+        answerPlainly("admin", request, response, textReply(403, "admin is for loopback clients only"));
+        return;
+    }
+    if (request.method == "GET") {
+        answerPlainly("admin", request, response, Reply{200, compactJson(faults_.describe()) + "\n", kJsonType});
+        return;
+    }
+    Json::Value change;
+    std::string error;
+    Json::CharReaderBuilder builder;
+    std::istringstream body(request.body);
+    Reply reply;
+    if (!Json::parseFromStream(builder, body, &change, &error)) {
+        reply = textReply(400, "not JSON: " + error);
+    } else if (!faults_.apply(change, error)) {
+        reply = textReply(400, error);
+    } else {
+        reply = Reply{200, compactJson(faults_.describe()) + "\n", kJsonType};
+    }
+    answerPlainly("admin", request, response, std::move(reply));
+}
+
+void DevServer::serveUnknown(const httplib::Request& request, httplib::Response& response) {
+    answerPlainly("none", request, response, textReply(404, "not found"));
+}
+
+void DevServer::answerPlainly(const char* route, const httplib::Request& request, httplib::Response& response,
+                              Reply reply) {
+    RequestRecord record;
+    record.route = route;
+    record.method = request.method;
+    record.path = request.path;
+    const TransferSize size = sendReply(response, std::move(reply), FaultPlan{}, transfersStop_);
+    record.status = std::to_string(response.status);
+    record.bytes = record.fullSize = size.sent;
+    logRequest(record);
+}
+
+}  // namespace devserver

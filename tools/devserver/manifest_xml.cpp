@@ -1,0 +1,42 @@
+#include "tools/devserver/manifest_xml.h"
+
+#include <algorithm>
+
+namespace devserver {
+
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string escapeText(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+bool isManifestKey(const std::string& key) {
+    if (key.empty() || !(isAsciiLetter(key[0]) || key[0] == '_')) return false;
+    return std::all_of(key.begin(), key.end(), [](char c) {
+        return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+    });
+}
+
+std::string renderManifest(const ManifestEntries& entries) {
+    std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest>\n";
+    for (const auto& [key, value] : entries)
+        document += "    <" + key + ">" + escapeText(value) + "</" + key + ">\n";
+    document += "</manifest>\n";
+    return document;
+}
+
+}  // namespace devserver
