@@ -40,11 +40,12 @@ void HttpParsing::destroyInstance() {
     if (!instance) return;
     HttpParsing* parsing = instance;
     instance = nullptr;
-    // Pending requests retain their handler's target: shutting the client down releases
-    // them, so the last reference is ours.
     engine::HttpClient* client = engine::HttpClient::getInstance();
     client->setProgressReceiver(nullptr, engine::HttpClient::ProgressCallback());
     client->shutdown();
+    // Requests that wait in the release pool still retain this object as their handler's
+    // target, so it may outlive this call by a frame; it is inert from here on.
+    parsing->detach();
     parsing->release();
 }
 
@@ -55,10 +56,18 @@ HttpParsing::HttpParsing() {
         this, kTaskRunKey, [this](float dt) { dispatchCallbacks(dt); }, 0.f);
 }
 
-HttpParsing::~HttpParsing() {
+HttpParsing::~HttpParsing() { detach(); }
+
+void HttpParsing::detach() {
     engine::Director::getInstance()->getScheduler()->unschedule(this, kTaskRunKey);
     EventData::removeEventListener(this, kRetryEvent);
     for (const std::string& key : keys_) urlMap.erase(key);
+    targets_.clear();
+    keys_.clear();
+    indicators_.clear();
+    posts_.clear();
+    std::lock_guard<std::mutex> lock(taskLock());
+    tasks_.clear();
 }
 
 void HttpParsing::send(const char* query, bool showIndicator, bool asPost) {

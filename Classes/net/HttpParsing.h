@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,10 @@ private:
     HttpParsing();
     ~HttpParsing() override;
 
+    // Stops the task run and the retry listener and drops every queued request and task.
+    void detach();
+    // The process-wide lock of the task lists.
+    static std::mutex& taskLock();
     // Any thread: appends a task for the next task run, under the task lock.
     void queueTask(std::function<void()> task);
     void queueNewFileReport();

@@ -21,10 +21,6 @@ namespace {
 const char* const kIndicatorTag = "haveLoad";
 const char* const kNoIndicatorTag = "noLoad";
 
-// Guards every HttpParsing's task list: the progress receiver (transfer thread) and the
-// fetch start (main thread) append under it, the task run moves the tasks out under it.
-std::mutex taskLock;
-
 HttpParsing::VersionListReceiver& versionListReceiver() {
     static HttpParsing::VersionListReceiver receiver;
     return receiver;
@@ -38,6 +34,13 @@ int truncatedByteCount(double bytes) {
 }
 
 }  // namespace
+
+// Guards every HttpParsing's task list: the progress receiver (transfer thread) and the
+// fetch start (main thread) append under it, the task run moves the tasks out under it.
+std::mutex& HttpParsing::taskLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 void HttpParsing::setVersionListReceiver(VersionListReceiver receiver) { versionListReceiver() = std::move(receiver); }
 
@@ -141,13 +144,13 @@ void HttpParsing::rocessCallFunc(void* /*opaque*/, double, double received, doub
 }
 
 void HttpParsing::queueTask(std::function<void()> task) {
-    std::lock_guard<std::mutex> lock(taskLock);
+    std::lock_guard<std::mutex> lock(taskLock());
     tasks_.push_back(std::move(task));
 }
 
 void HttpParsing::dispatchCallbacks(float /*dt*/) {
     {
-        std::lock_guard<std::mutex> lock(taskLock);
+        std::lock_guard<std::mutex> lock(taskLock());
         runningTasks_.swap(tasks_);
     }
     // Tasks queued while these run land in tasks_ and wait for the next frame.
