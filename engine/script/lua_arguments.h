@@ -33,7 +33,8 @@ std::optional<double> readNumber(lua_State* L, int index);
 // Logs the type complaint for the value at index; expected names the kind wanted.
 void complainAboutArgument(lua_State* L, int index, const char* functionName, const char* expected);
 
-// The absolute position of index (1 based), or 0 when it names no stack slot.
+// The absolute position of index (1 based): a positive index as it is, a negative one
+// counted from the top, 0 for a negative index below the bottom of the stack.
 int argumentPosition(lua_State* L, int index);
 
 }  // namespace engine::lua

@@ -30,6 +30,10 @@ struct Method {
 // which argument complaints use (functionName). A parent that is not defined logs a line
 // and the class is defined as a root.
 void defineClass(lua_State* L, const char* name, const char* parent, std::initializer_list<Method> methods);
+// Defines name as the class table of a native singleton that is not an engine object:
+// its functions are called with ":" on the table, and name.getInstance() returns the
+// table itself.
+void defineSingletonTable(lua_State* L, const char* name, std::initializer_list<Method> methods);
 // Adds methods to an existing class; logs a line and does nothing for an unknown class.
 void addMethods(lua_State* L, const char* name, std::initializer_list<Method> methods);
 // Whether class name is defined in L.

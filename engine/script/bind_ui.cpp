@@ -1,0 +1,70 @@
+// Bindings of the optional module "ui": Widget (touch, swallowing, a Lua click function)
+// and ImageView.
+#include <lua.hpp>
+#include "engine/script/engine_bindings.h"
+#include "engine/script/lua_binder.h"
+#include "engine/script/lua_engine.h"
+#include "engine/script/lua_function_ref.h"
+#include "engine/ui/image_view.h"
+#include "engine/ui/widget.h"
+
+namespace engine::lua {
+
+namespace {
+
+// widget:addClickEventListener(function(widget) end); nil removes it.
+int widgetAddClickEventListener(lua_State* L) {
+    const char* fn = functionName(L);
+    auto* self = readObject<ui::Widget>(L, 1, fn);
+    if (!self) return 0;
+    if (lua_isnoneornil(L, 2)) {
+        self->addClickEventListener(nullptr);
+        return 0;
+    }
+    std::shared_ptr<FunctionRef> function = FunctionRef::create(L, 2);
+    if (!function) {
+        complainAboutArgument(L, 2, fn, "function");
+        return 0;
+    }
+    self->addClickEventListener([function](ui::Widget* widget) {
+        if (lua_State* state = function->pushFunction()) {
+            Value<ui::Widget*>::push(state, widget);
+            LuaEngine::getInstanceIfExists()->protectedCall(1, 0, "click listener");
+        }
+    });
+    return 0;
+}
+
+// engine.ImageView.create([file])
+int imageViewCreate(lua_State* L) {
+    if (lua_isnoneornil(L, 1)) {
+        Value<ui::ImageView*>::push(L, ui::ImageView::create());
+        return 1;
+    }
+    const std::optional<std::string> file = readStrictText(L, 1, functionName(L));
+    if (!file) return 0;
+    Value<ui::ImageView*>::push(L, ui::ImageView::create(*file));
+    return 1;
+}
+
+}  // namespace
+
+void registerUiBindings(lua_State* L) {
+    defineClassOf<ui::Widget>(L, ScriptName<Node>::value, {
+        {"create", function<&ui::Widget::create>},
+        {"setTouchEnabled", method<&ui::Widget::setTouchEnabled>},
+        {"isTouchEnabled", method<&ui::Widget::isTouchEnabled>},
+        {"setSwallowTouches", method<&ui::Widget::setSwallowTouches>},
+        {"isSwallowTouches", method<&ui::Widget::isSwallowTouches>},
+        {"addClickEventListener", widgetAddClickEventListener},
+        {"hitTest", method<&ui::Widget::hitTest>},
+    });
+    defineClassOf<ui::ImageView>(L, ScriptName<ui::Widget>::value, {
+        {"create", imageViewCreate},
+        {"loadTexture", method<&ui::ImageView::loadTexture>},
+        {"getTexture", method<&ui::ImageView::getTexture>},
+        {"getTextureFile", method<&ui::ImageView::getTextureFile>},
+    });
+}
+
+}  // namespace engine::lua
