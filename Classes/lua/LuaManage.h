@@ -53,6 +53,9 @@ public:
 private:
     LuaManage() = default;
     void setUp();
+    // Takes the failed call's error value off the stack and reports it.
+    void reportError(lua_State* L);
 
     engine::LuaEngine* luaEngine_ = nullptr;  // owned by the engine
+    bool reportingError_ = false;             // the error handler is running for a failed call
 };

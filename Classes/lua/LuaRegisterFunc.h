@@ -1,15 +1,17 @@
 // The native functions the core offers to the game scripts, installed as Lua globals once
 // during the script host's set-up.
 //
-// The full table of the scripts' native vocabulary is not installed yet: registerFuncHandle
-// installs the functions that exist so far (see its definition), and grows as the services
-// behind the remaining ones arrive. Every function reads its arguments, calls one native
-// operation and pushes at most one result; none raises a Lua error.
+// Installed today: `initRequire(name)`, which runs "luaScript/" + name + ".lua" through the
+// host's script loader. The rest of the scripts' native vocabulary (requests, the game
+// info store, JSON files, encodings, the platform bridge) is not installed yet and joins
+// this table as one binding per service. Every binding reads its arguments, calls one
+// native operation and pushes at most one result; none raises a Lua error.
 #pragma once
 
 struct lua_State;
 
 class LuaRegisterFunc {
 public:
+    // Stores each binding as a global of its exact name (C functions without upvalues).
     static void registerFuncHandle(lua_State* L);
 };

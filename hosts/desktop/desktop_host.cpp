@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+#include <lua.hpp>
+
 #include "engine/2d/image.h"
 #include "engine/base/director.h"
 #include "engine/base/log.h"
@@ -15,6 +17,7 @@
 #include "engine/platform/view_glfw.h"
 #include "engine/renderer/gles2_backend.h"
 #include "engine/renderer/renderer.h"
+#include "lua/LuaManage.h"
 
 namespace desktop {
 namespace {
@@ -62,6 +65,19 @@ void saveScreenshot(const engine::Director& director, const std::string& file) {
     engine::logAt(engine::LogLevel::Info, kLogTag, "HOST: screenshot %s", file.c_str());
 }
 
+// --run-script: the script host made at once, the script run, and its entry function
+// called when the script defines one, as the end of an update would.
+void runScriptAfterLaunch(const std::string& name) {
+    LuaManage* host = LuaManage::sharedHD(true);
+    engine::logAt(engine::LogLevel::Info, kLogTag, "HOST: running the script %s", name.c_str());
+    host->registerLuaFile(name.c_str());
+    lua_State* L = host->getLuaState();
+    lua_getglobal(L, "enterGameLua");
+    const bool hasEntry = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    if (hasEntry) host->cppCallLuaFun("enterGameLua", "%");
+}
+
 }  // namespace
 
 int runDesktopHost(const HostOptions& options) {
@@ -88,6 +104,7 @@ int runDesktopHost(const HostOptions& options) {
         return 1;
     }
     followIconify(director, *application);
+    if (!options.runScript.empty()) runScriptAfterLaunch(options.runScript);
 
     std::vector<Screenshot> pending = options.screenshots;
     long frame = 0;

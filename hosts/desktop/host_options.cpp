@@ -7,13 +7,16 @@ namespace desktop {
 const char* const kHostUsage =
     "usage: vellum-desktop --resources DIR [--writable DIR] [--headless] [--size WxH]\n"
     "                      [--frames N | --seconds S] [--screenshot T:FILE]...\n"
+    "                      [--run-script NAME]\n"
     "  --resources DIR     packaged resources of the game (required)\n"
     "  --writable DIR      where downloads and lists are written (default: $TMPDIR/vellumreach)\n"
     "  --headless          draw off screen (EGL), no window; stops after 10 s unless told\n"
     "  --size WxH          headless surface size in pixels (default 640x1136)\n"
     "  --frames N          stop after N frames\n"
     "  --seconds S         stop after S seconds of game time\n"
-    "  --screenshot T:FILE save the frame at T seconds as a PNG (repeatable)\n";
+    "  --screenshot T:FILE save the frame at T seconds as a PNG (repeatable)\n"
+    "  --run-script NAME   right after launch, make the script host, run the script NAME\n"
+    "                      (e.g. luaScript/controller.lua) and call its enterGameLua\n";
 
 namespace {
 
@@ -52,6 +55,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
             options.headless = true;
         } else if (name == "--resources") {
             if (!value(options.resources)) return std::nullopt;
+        } else if (name == "--run-script") {
+            if (!value(options.runScript)) return std::nullopt;
         } else if (name == "--writable") {
             if (!value(options.writable)) return std::nullopt;
         } else if (name == "--size") {

@@ -21,6 +21,7 @@ struct HostOptions {
     std::optional<long> frames;     // stop after this many frames
     std::optional<double> seconds;  // stop after this much game time
     std::vector<Screenshot> screenshots;
+    std::string runScript;          // script run right after launch, with the script host made for it
 };
 
 // Parses argv; on a bad or missing argument returns nothing and fills error.

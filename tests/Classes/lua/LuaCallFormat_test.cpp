@@ -1,0 +1,42 @@
+#include "lua/LuaCallFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Every piece's kind in order, a skipped piece shown as "_".
+std::string kindsOf(const char* format) {
+    LuaCallFormat pieces(format);
+    std::string kinds;
+    char kind = LuaCallFormat::kSkipped;
+    while (pieces.nextPiece(kind)) kinds += kind == LuaCallFormat::kSkipped ? '_' : kind;
+    return kinds;
+}
+
+TEST(LuaCallFormat, PiecesAreTheTextBetweenPercents) {
+    struct Case {
+        const char* format;
+        const char* kinds;
+        std::size_t percents;
+    };
+    const Case cases[] = {
+        {"", "_", 0},
+        {"%", "__", 1},
+        {"%s%:%b", "_s:b", 3},
+        {"%d ", "__", 1},          // 'd ' is not a letter piece
+        {"%d%s%x", "_dsx", 3},
+        {"d%s", "ds", 1},          // piece 0 is the text before the first "%"
+        {"%%d", "__d", 2},         // an empty piece between two "%"
+        {"%dd%o", "__o", 2},
+        {"%o%", "_o_", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(kindsOf(c.format), c.kinds);
+        EXPECT_EQ(LuaCallFormat::countPercents(c.format), c.percents);
+    }
+}
+
+}  // namespace
