@@ -46,10 +46,12 @@ std::string textArgument(const jni::Arguments& arguments, std::size_t index) {
     return index < arguments.size() ? arguments[index].getText() : std::string();
 }
 
+// A centred one-line label, scaled down when it is wider than width (labels do not wrap).
 engine::TrueTypeLabel* dialogLabel(const std::string& text, float size, float width) {
-    engine::TrueTypeLabel* label = engine::TrueTypeLabel::create(
-        text, normalFontName, size, engine::Size(width, 0), engine::TextHAlignment::Center, engine::TextVAlignment::Top);
+    engine::TrueTypeLabel* label = engine::TrueTypeLabel::create(text, normalFontName, size);
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    const float textWidth = label->getContentSize().width;
+    if (textWidth > width) label->setScale(width / textWidth);
     return label;
 }
 
