@@ -49,7 +49,7 @@ void initialiseCurlOnce() {
 CurlSession::CurlSession() {
     initialiseCurlOnce();
     handle_ = curl_easy_init();
-    if (!handle_) logAt(LogLevel::Error, "HTTP", "HTTP: cannot create a libcurl handle");
+    if (!handle_) logAt(LogLevel::Error, "network", "HTTP: cannot create a libcurl handle");
 }
 
 CurlSession::~CurlSession() {

@@ -21,7 +21,7 @@ HttpClient::~HttpClient() { shutdown(); }
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) {
-        logAt(LogLevel::Warning, "HTTP", "HTTP: send without a request");
+        logAt(LogLevel::Warning, "network", "HTTP: send without a request");
         return;
     }
     const std::uint64_t id = nextTransferId_++;

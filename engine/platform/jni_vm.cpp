@@ -55,7 +55,8 @@ void recordApplicationLoader(JNIEnv* env) {
         return;
     }
     jobject thread = env->CallStaticObjectMethod(threadClass, currentThread);
-    jobject loader = thread ? env->CallObjectMethod(thread, contextLoader) : nullptr;
+    if (clearException(env) || !thread) return;
+    jobject loader = env->CallObjectMethod(thread, contextLoader);
     if (clearException(env) || !loader) return;
     applicationLoader = env->NewGlobalRef(loader);
     loadClassMethod = loadClass;
@@ -116,7 +117,6 @@ bool callInFrame(JNIEnv* env, const std::string& classPath, const std::string& m
     }
     env->CallStaticVoidMethodA(javaClass, methodId, values.data());
     if (env->ExceptionCheck()) {
-        env->ExceptionDescribe();  // the Java stack trace on stderr; clears the exception
         env->ExceptionClear();
         logAt(LogLevel::Warning, kLogTag, "JNI: exception thrown by %s",
               describeMethod(classPath, method, signature).c_str());
