@@ -32,16 +32,23 @@ int callFuncCreate(lua_State* L) {
     return 1;
 }
 
-// engine.Sequence.create({action, ...}) or engine.Sequence.create(action, ...)
+// engine.Sequence.create({action, ...}) or engine.Sequence.create(action, ...); the
+// elements of an array are read as if they were the arguments.
 int sequenceCreate(lua_State* L) {
     const char* fn = functionName(L);
-    const bool fromArray = lua_istable(L, 1) && !toObject(L, 1, ScriptName<Ref>::value);
-    const int count = fromArray ? static_cast<int>(lua_objlen(L, 1)) : lua_gettop(L);
+    if (lua_istable(L, 1) && !toObject(L, 1, ScriptName<Ref>::value)) {
+        const int count = static_cast<int>(lua_objlen(L, 1));
+        if (!lua_checkstack(L, count)) {
+            complainAboutArgument(L, 1, fn, "an array of actions of a size the stack can take");
+            return 0;
+        }
+        lua_settop(L, 1);
+        for (int i = 1; i <= count; ++i) lua_rawgeti(L, 1, i);
+        lua_remove(L, 1);
+    }
     std::vector<FiniteTimeAction*> actions;
-    for (int i = 1; i <= count; ++i) {
-        if (fromArray) lua_rawgeti(L, 1, i);
-        FiniteTimeAction* action = readObject<FiniteTimeAction>(L, fromArray ? -1 : i, fn);
-        if (fromArray) lua_pop(L, 1);
+    for (int i = 1; i <= lua_gettop(L); ++i) {
+        FiniteTimeAction* action = readObject<FiniteTimeAction>(L, i, fn);
         if (!action) return 0;
         actions.push_back(action);
     }
