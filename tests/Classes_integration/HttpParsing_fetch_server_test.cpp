@@ -78,9 +78,11 @@ TEST_F(ResourceFetch, DownloadProgressReachesTheLoadingScreenInOrder) {
     setFaults(R"({"route":"files","throttle":196608})");  // half a second
     screen->setTotalToDownload(static_cast<int>(size));
 
-    auto* downloader = new Downloader();
-    downloader->autorelease();
-    parsing->loadRes("big.bin", (base() + "/download/big.bin").c_str(), downloader, &Downloader::onFetched, true);
+    // The request retains its target until it dies; the test keeps its own reference.
+    engine::RefPtr<Downloader> downloader(new Downloader());
+    downloader->release();
+    parsing->loadRes("big.bin", (base() + "/download/big.bin").c_str(), downloader.get(), &Downloader::onFetched,
+                     true);
     std::vector<double> shown;
     ASSERT_TRUE(frameUntil([&] {
         const std::string text = screen->getNumberLabel()->getString();

@@ -65,20 +65,20 @@ TEST_F(HttpParsingProgress, ReportsFromAnotherThreadArriveNextFrameInOrder) {
 }
 
 TEST_F(HttpParsingProgress, LoaderFetchAnnouncesANewFileOnlyWhenAsked) {
-    // Pending fetches retain their target until they are answered or dropped.
-    auto* target = new FetchTarget();
-    target->autorelease();
+    // Pending fetches retain their target too; the test keeps its own reference.
+    engine::RefPtr<FetchTarget> target(new FetchTarget());
+    target->release();
     parsing->rocessCallFunc(nullptr, 0, 400, 0, 0);
     stage.frame();
     EXPECT_EQ(shown(), "40.0%");
 
     // Without the reset the next file's counts would count from 400.
-    parsing->loadRes("f", "http://127.0.0.1:9/f", target, &FetchTarget::onFetched, true);
+    parsing->loadRes("f", "http://127.0.0.1:9/f", target.get(), &FetchTarget::onFetched, true);
     parsing->rocessCallFunc(nullptr, 0, 100, 0, 0);
     stage.frame();
     EXPECT_EQ(shown(), "50.0%");
 
-    parsing->loadRes("g", "http://127.0.0.1:9/g", target, &FetchTarget::onFetched, false);
+    parsing->loadRes("g", "http://127.0.0.1:9/g", target.get(), &FetchTarget::onFetched, false);
     parsing->rocessCallFunc(nullptr, 0, 300, 0, 0);
     stage.frame();
     EXPECT_EQ(shown(), "70.0%");
