@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <cstring>
 #include <string>
 
 #include <lua.hpp>
@@ -99,13 +98,14 @@ bool readResult(lua_State* L, int index, char kind, va_list& results) {
     }
 }
 
-// Reads the results the remaining pieces name. Every piece stands for one result, the
-// first lying `count` below the top; a piece beyond the results asked for reads as nil.
-// A failed check cuts the stack so that the offending result is its top.
+// Reads the results the remaining pieces name, from a stack that holds exactly the
+// `count` results of the call. Every piece stands for one result, the first at index 1;
+// a piece beyond the results asked for reads as nil. A failed check cuts the stack so
+// that the offending result is its top.
 bool readResults(lua_State* L, LuaCallFormat& pieces, int count, va_list& results) {
     char kind = LuaCallFormat::kSkipped;
-    for (int index = lua_gettop(L) - count + 1; pieces.nextPiece(kind); ++index) {
-        if (index > lua_gettop(L) && lua_checkstack(L, 1)) lua_settop(L, index);
+    for (int index = 1; pieces.nextPiece(kind); ++index) {
+        if (index > count && lua_checkstack(L, 1)) lua_settop(L, index);
         if (!readResult(L, index, kind, results)) {
             lua_settop(L, index);
             return false;
@@ -142,7 +142,7 @@ void LuaManage::setUp() {
 lua_State* LuaManage::getLuaState() const { return luaEngine_ ? luaEngine_->getLuaState() : nullptr; }
 
 bool LuaManage::cppCallLuaFun(const char* name, const char* format, ...) {
-    if (!format || !std::strchr(format, '%')) {
+    if (!format || !LuaCallFormat::hasPercent(format)) {
         engine::log("%s", "[LUA ERROR] must be use % by format!");
         return false;
     }
@@ -159,8 +159,9 @@ bool LuaManage::cppCallLuaFun(const char* name, const char* format, ...) {
     va_list values;
     va_start(values, format);
     const int argumentCount = pushArguments(L, pieces, values);
-    const int resultCount =
-        std::max(0, static_cast<int>(LuaCallFormat::countPercents(format)) - argumentCount - 1);
+    const int resultCount = std::max(0, pieces.countPercents() - argumentCount - 1);
+    // The frame held only the function and its arguments, so after the call it holds
+    // exactly the results.
     if (lua_pcall(L, argumentCount, resultCount, 0) != 0) {
         va_end(values);
         reportError(L);

@@ -15,11 +15,19 @@ std::string kindsOf(const char* format) {
     return kinds;
 }
 
+// The "%" count, asked after reading the given number of pieces.
+int percentsAfterReading(const char* format, int piecesRead) {
+    LuaCallFormat pieces(format);
+    char kind = LuaCallFormat::kSkipped;
+    for (int i = 0; i < piecesRead; ++i) pieces.nextPiece(kind);
+    return pieces.countPercents();
+}
+
 TEST(LuaCallFormat, PiecesAreTheTextBetweenPercents) {
     struct Case {
         const char* format;
         const char* kinds;
-        std::size_t percents;
+        int percents;
     };
     const Case cases[] = {
         {"", "_", 0},
@@ -35,7 +43,8 @@ TEST(LuaCallFormat, PiecesAreTheTextBetweenPercents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         EXPECT_EQ(kindsOf(c.format), c.kinds);
-        EXPECT_EQ(LuaCallFormat::countPercents(c.format), c.percents);
+        EXPECT_EQ(LuaCallFormat::hasPercent(c.format), c.percents > 0);
+        for (int read = 0; read <= 4; ++read) EXPECT_EQ(percentsAfterReading(c.format, read), c.percents) << read;
     }
 }
 
