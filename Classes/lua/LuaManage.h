@@ -9,7 +9,7 @@
 //
 // cppCallLuaFun's call format is a text of pieces, each introduced by "%": "d" int,
 // "s" text, "j" JSON text, "f" double (pushed at single precision), "b" int as boolean,
-// "o" engine object; ":" ends the arguments, and the pieces after it name the results
+// "o" engine object (passed as an engine::Ref*); ":" ends the arguments, and the pieces after it name the results
 // ("d" int*, "f" float*, "b" bool*, "s" const char**, "o" engine::Ref**). Any other piece
 // (the empty one included, or one with a trailing blank) is skipped and takes nothing.
 // Results stay on the Lua stack until the next call through the host empties it, so a
