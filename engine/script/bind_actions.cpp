@@ -28,8 +28,7 @@ int callFuncCreate(lua_State* L) {
         complainAboutArgument(L, 1, functionName(L), "function");
         return 0;
     }
-    Value<CallFunc*>::push(L, CallFunc::create([function] { function->call("CallFunc"); }));
-    return 1;
+    return returnObject(L, CallFunc::create([function] { function->call("CallFunc"); }));
 }
 
 // engine.Sequence.create({action, ...}) or engine.Sequence.create(action, ...); the
@@ -52,8 +51,7 @@ int sequenceCreate(lua_State* L) {
         if (!action) return 0;
         actions.push_back(action);
     }
-    Value<Sequence*>::push(L, Sequence::create(actions));
-    return 1;
+    return returnObject(L, Sequence::create(actions));
 }
 
 // engine.MoveBy.create(duration, dx, dy) or (duration, {x =, y =}); MoveTo alike.
@@ -63,8 +61,7 @@ int moveCreate(lua_State* L) {
     const std::optional<double> duration = readStrictNumber(L, 1, fn);
     const std::optional<Vec2> point = duration ? readPointArguments(L, 2, fn) : std::nullopt;
     if (!point) return 0;
-    Value<Move*>::push(L, Move::create(static_cast<float>(*duration), *point));
-    return 1;
+    return returnObject(L, Move::create(static_cast<float>(*duration), *point));
 }
 
 // engine.ScaleTo.create(duration, scale[, scaleY])
@@ -74,8 +71,8 @@ int scaleToCreate(lua_State* L) {
     const std::optional<double> x = duration ? readStrictNumber(L, 2, fn) : std::nullopt;
     const std::optional<double> y = !x ? std::nullopt : lua_isnoneornil(L, 3) ? x : readStrictNumber(L, 3, fn);
     if (!y) return 0;
-    Value<ScaleTo*>::push(L, ScaleTo::create(static_cast<float>(*duration), static_cast<float>(*x), static_cast<float>(*y)));
-    return 1;
+    return returnObject(
+        L, ScaleTo::create(static_cast<float>(*duration), static_cast<float>(*x), static_cast<float>(*y)));
 }
 
 // engine.Repeat.create(action, times)

@@ -105,11 +105,10 @@ int nodeSetScale(lua_State* L) {
 
 // engine.Sprite.create([file])
 int spriteCreate(lua_State* L) {
-    if (isAbsent(L, 1)) return Value<Sprite*>::push(L, Sprite::create()), 1;
+    if (isAbsent(L, 1)) return returnObject(L, Sprite::create());
     const std::optional<std::string> file = readStrictText(L, 1, functionName(L));
     if (!file) return 0;
-    Value<Sprite*>::push(L, Sprite::create(*file));
-    return 1;
+    return returnObject(L, Sprite::create(*file));
 }
 
 // sprite:setTexture(texture or picture file name); nil shows nothing.
@@ -141,14 +140,13 @@ int spriteSetSpriteFrame(lua_State* L) {
 // engine.LayerColor.create([colour[, width, height]])
 int layerColorCreate(lua_State* L) {
     const char* fn = functionName(L);
-    if (isAbsent(L, 1)) return Value<LayerColor*>::push(L, LayerColor::create()), 1;
+    if (isAbsent(L, 1)) return returnObject(L, LayerColor::create());
     const std::optional<Color4B> color = readColor4(L, 1, fn);
     if (!color) return 0;
-    if (isAbsent(L, 2)) return Value<LayerColor*>::push(L, LayerColor::create(*color)), 1;
+    if (isAbsent(L, 2)) return returnObject(L, LayerColor::create(*color));
     const std::optional<Size> size = readSizeArguments(L, 2, fn);
     if (!size) return 0;
-    Value<LayerColor*>::push(L, LayerColor::create(*color, size->width, size->height));
-    return 1;
+    return returnObject(L, LayerColor::create(*color, size->width, size->height));
 }
 
 // engine.TrueTypeLabel.create(text, fontFile, fontSize[, dimensions[, horizontal[, vertical]]])
@@ -164,9 +162,8 @@ int trueTypeLabelCreate(lua_State* L) {
     const std::optional<TextVAlignment> vertical =
         isAbsent(L, 6) ? TextVAlignment::Top : Value<TextVAlignment>::read(L, 6, fn);
     if (!dimensions || !horizontal || !vertical) return 0;
-    Value<TrueTypeLabel*>::push(
+    return returnObject(
         L, TrueTypeLabel::create(*text, *font, static_cast<float>(*fontSize), *dimensions, *horizontal, *vertical));
-    return 1;
 }
 
 // engine.BitmapFontLabel.create(text, fntFile[, widthLimit[, alignment]])
@@ -179,8 +176,7 @@ int bitmapFontLabelCreate(lua_State* L) {
     const std::optional<TextHAlignment> alignment =
         isAbsent(L, 4) ? TextHAlignment::Left : Value<TextHAlignment>::read(L, 4, fn);
     if (!widthLimit || !alignment) return 0;
-    Value<BitmapFontLabel*>::push(L, BitmapFontLabel::create(*text, *font, static_cast<float>(*widthLimit), *alignment));
-    return 1;
+    return returnObject(L, BitmapFontLabel::create(*text, *font, static_cast<float>(*widthLimit), *alignment));
 }
 
 void registerAlignments(lua_State* L) {

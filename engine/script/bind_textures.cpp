@@ -39,8 +39,8 @@ int animationCreate(lua_State* L) {
     const std::optional<double> delay = readStrictNumber(L, 2, fn);
     const std::optional<int> loops = delay ? (lua_isnoneornil(L, 3) ? 1 : readStrictInteger(L, 3, fn)) : std::nullopt;
     if (!loops) return 0;
-    Value<Animation*>::push(L, Animation::create(frames, static_cast<float>(*delay), static_cast<unsigned>(std::max(*loops, 0))));
-    return 1;
+    const unsigned int loopCount = static_cast<unsigned int>(std::max(*loops, 0));
+    return returnObject(L, Animation::create(frames, static_cast<float>(*delay), loopCount));
 }
 
 // engine.SpriteFrameCache:addSpriteFramesWithFile(sheet[, texture file])
@@ -60,6 +60,7 @@ int addSpriteFramesWithFile(lua_State* L) {
 }
 
 TextureCache& textureCache() { return TextureCache::getInstance(); }
+constexpr auto kAddImageByName = static_cast<Texture2D* (TextureCache::*)(const std::string&)>(&TextureCache::addImage);
 SpriteFrameCache& spriteFrameCache() { return SpriteFrameCache::getInstance(); }
 
 }  // namespace
@@ -87,8 +88,7 @@ void registerTextureBindings(lua_State* L) {
         {"getDuration", method<&Animation::getDuration>},
     });
     defineSingletonTable(L, "engine.TextureCache", {
-        {"addImage", singletonMethod<&textureCache,
-                                     static_cast<Texture2D* (TextureCache::*)(const std::string&)>(&TextureCache::addImage)>},
+        {"addImage", singletonMethod<&textureCache, kAddImageByName>},
         {"getTextureForKey", singletonMethod<&textureCache, &TextureCache::getTextureForKey>},
         {"removeTextureForKey", singletonMethod<&textureCache, &TextureCache::removeTextureForKey>},
         {"removeUnusedTextures", singletonMethod<&textureCache, &TextureCache::removeUnusedTextures>},

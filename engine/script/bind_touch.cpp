@@ -65,7 +65,9 @@ int setOnTouchBegan(lua_State* L) {
         self->onTouchBegan = nullptr;
         return 0;
     }
-    self->onTouchBegan = [function](Touch* touch, Event*) { return callWithTouch(*function, touch, 1, "onTouchBegan"); };
+    self->onTouchBegan = [function](Touch* touch, Event*) {
+        return callWithTouch(*function, touch, 1, "onTouchBegan");
+    };
     return 0;
 }
 

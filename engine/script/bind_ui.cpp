@@ -38,13 +38,11 @@ int widgetAddClickEventListener(lua_State* L) {
 // engine.ImageView.create([file])
 int imageViewCreate(lua_State* L) {
     if (lua_isnoneornil(L, 1)) {
-        Value<ui::ImageView*>::push(L, ui::ImageView::create());
-        return 1;
+        return returnObject(L, ui::ImageView::create());
     }
     const std::optional<std::string> file = readStrictText(L, 1, functionName(L));
     if (!file) return 0;
-    Value<ui::ImageView*>::push(L, ui::ImageView::create(*file));
-    return 1;
+    return returnObject(L, ui::ImageView::create(*file));
 }
 
 }  // namespace

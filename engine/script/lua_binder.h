@@ -119,7 +119,8 @@ struct Value<T*, std::enable_if_t<std::is_base_of_v<Ref, T>>> {
         return object ? std::optional<T*>(object) : std::nullopt;
     }
     static void push(lua_State* L, T* object) {
-        pushObjectOfDynamicType(L, const_cast<std::remove_const_t<T>*>(object), ScriptName<std::remove_const_t<T>>::value);
+        using Plain = std::remove_const_t<T>;
+        pushObjectOfDynamicType(L, const_cast<Plain*>(object), ScriptName<Plain>::value);
     }
 };
 
@@ -133,6 +134,13 @@ struct Value<std::vector<T*>, std::enable_if_t<std::is_base_of_v<Ref, T>>> {
         }
     }
 };
+
+// Pushes a new object as the one result of a binding; returns 1, the result count.
+template <typename T>
+int returnObject(lua_State* L, T* object) {
+    Value<T*>::push(L, object);
+    return 1;
+}
 
 // --- signatures --------------------------------------------------------------------------
 
@@ -188,7 +196,8 @@ int callOn(lua_State* L, Object* object) {
     using Sig = Signature<decltype(F)>;
     using Arguments = typename Sig::Arguments;
     return readAndCall<typename Sig::Result, Arguments>(
-        L, First, functionName(L), [object](auto&&... args) { return (object->*F)(std::forward<decltype(args)>(args)...); },
+        L, First, functionName(L),
+        [object](auto&&... args) { return (object->*F)(std::forward<decltype(args)>(args)...); },
         std::make_index_sequence<std::tuple_size_v<Arguments>>{});
 }
 

@@ -12,7 +12,8 @@
 //      it without arguments, with the global "__G__TRACKBACK__" as message handler when
 //      that global is a function.
 // A missing file runs nothing and says nothing; a file that cannot be deciphered or
-// loaded, and an error raised while it runs without a handler, are logged. Key and
+// loaded is logged and runs nothing; an error raised while it runs goes to the handler
+// (when there is one) and is logged as protectedCall says. Key and
 // signature are private copies and never logged. Main thread only: the state has no lock.
 #pragma once
 

@@ -101,7 +101,8 @@ std::optional<Rect> readRect(lua_State* L, int index, const char* functionName) 
 
 std::optional<Color3B> readColor3(lua_State* L, int index, const char* functionName) {
     std::array<double, 3> v{};
-    if (readNumberFields<3>(L, index, {"r", "g", "b"}, v, {})) return Color3B{channel(v[0]), channel(v[1]), channel(v[2])};
+    if (readNumberFields<3>(L, index, {"r", "g", "b"}, v, {}))
+        return Color3B{channel(v[0]), channel(v[1]), channel(v[2])};
     complainAboutArgument(L, index, functionName, "a colour {r, g, b}");
     return std::nullopt;
 }

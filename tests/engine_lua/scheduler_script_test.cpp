@@ -3,23 +3,15 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "../engine/script/lua_fixture.h"
 #include "engine/base/director.h"
 #include "support/log_capture.h"
-#include "support/stage.h"
+#include "scripted_stage.h"
 
 namespace {
 
 using namespace engine;
 
-class SchedulerScriptTest : public engine_test::LuaTest {
-protected:
-    void SetUp() override {
-        LuaTest::SetUp();
-        setActiveScriptEngine(lua);
-    }
-    test_support::Stage stage;
-};
+class SchedulerScriptTest : public engine_test::ScriptedStageTest {};
 
 TEST_F(SchedulerScriptTest, FunctionRunsEveryIntervalUntilUnscheduled) {
     ASSERT_TRUE(run(R"(

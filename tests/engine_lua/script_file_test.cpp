@@ -19,7 +19,8 @@ class ScriptFileTest : public engine_test::LuaTest {
 protected:
     void SetUp() override {
         LuaTest::SetUp();
-        lua->setXXTEAKeyAndSign(kKey.data(), static_cast<int>(kKey.size()), kSign.data(), static_cast<int>(kSign.size()));
+        lua->setXXTEAKeyAndSign(kKey.data(), static_cast<int>(kKey.size()), kSign.data(),
+                                static_cast<int>(kSign.size()));
     }
 
     // LuaJIT bytecode of source, as `luajit -b` writes it (string.dump of the loaded chunk).
@@ -102,8 +103,8 @@ TEST_F(ScriptFileTest, UnloadableFileLogsAndRunsNothing) {
     EXPECT_FALSE(lua->executeScriptFile("broken.lua"));
     EXPECT_EQ(global("ran"), "nil");
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].rfind("[LUA ERROR] cannot load script " + path("broken.lua") + ": " + path("broken.lua") + ":2:", 0), 0u)
-        << log.lines()[0];
+    const std::string start = "[LUA ERROR] cannot load script " + path("broken.lua") + ": " + path("broken.lua") + ":2:";
+    EXPECT_EQ(log.lines()[0].rfind(start, 0), 0u) << log.lines()[0];
     EXPECT_EQ(lua_gettop(L), 0);
 }
 

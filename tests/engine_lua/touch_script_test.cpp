@@ -1,14 +1,12 @@
 // Touch listeners and image-view clicks written in Lua, fed through the view's touch sink.
 #include <gtest/gtest.h>
 #include <string>
-#include "../engine/script/lua_fixture.h"
 #include "engine/2d/scene.h"
 #include "engine/base/director.h"
 #include "engine/platform/view.h"
 #include "engine/script/lua_modules.h"
 #include "support/log_capture.h"
-#include "support/stage.h"
-#include "support/temp_dir.h"
+#include "scripted_stage.h"
 
 namespace {
 
@@ -16,27 +14,17 @@ using namespace engine;
 
 constexpr float kFrameHeight = 1136.f;
 
-class TouchScriptTest : public engine_test::LuaTest {
+class TouchScriptTest : public engine_test::ScriptedStageTest {
 protected:
     void SetUp() override {
-        LuaTest::SetUp();
-        setActiveScriptEngine(lua);
-        ASSERT_TRUE(run(R"(
-            scene = engine.Scene.create()
-            layer = engine.Layer.create()
-            scene:addChild(layer)
-            engine.Director:runWithScene(scene)
-        )"));
-        stage.frame();
+        ScriptedStageTest::SetUp();
+        ASSERT_TRUE(run("layer = engine.Layer.create() scene:addChild(layer)"));
     }
     // A finger down and up at a design point (the frame is the design size, y flipped).
     void tap(int id, float x, float y) {
         stage.view()->handleTouchBegan(id, x, kFrameHeight - y);
         stage.view()->handleTouchEnded(id, x, kFrameHeight - y);
     }
-
-    test_support::Stage stage;
-    test_support::FileSandbox sandbox;
 };
 
 TEST_F(TouchScriptTest, ListenerReceivesTheTouchPhasesInDesignUnits) {

@@ -98,7 +98,9 @@ TEST_F(LuaArgumentsTest, ReadingsAcceptWhatTheirTableSaysAndComplainAboutTheRest
         const int top = lua_gettop(L);
         test_support::LogCapture log;
         EXPECT_EQ(c.read(L), c.expected);
-        EXPECT_EQ(log.lines(), c.complaint.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.complaint});
+        const std::vector<std::string> expectedLog =
+            c.complaint.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.complaint};
+        EXPECT_EQ(log.lines(), expectedLog);
         EXPECT_EQ(lua_gettop(L), top);
         if (top > 0) {
             EXPECT_EQ(lua_type(L, 1), lua_type(L, -1));
