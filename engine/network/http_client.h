@@ -11,11 +11,12 @@
 //
 // The progress receiver (at most one; setting another replaces it) is called on the
 // TRANSFER thread while a transfer runs, each time a count changes, with an opaque
-// pointer (the request being transferred, as an identity only: it must not be touched
-// off the main thread) and the byte counts: total to download (0 while unknown),
-// received so far, total to upload, uploaded so far. It is called under the client's receiver lock, so once
-// setProgressReceiver returns the replaced receiver is no longer running; a receiver must
-// not set receivers itself. The receiver is not retained: it removes itself before it dies.
+// pointer (the request being transferred, as an identity only: it must not be touched off
+// the main thread) and the byte counts: total to download (0 while unknown), received so
+// far, total to upload, uploaded so far. It is called under the client's receiver lock,
+// so once setProgressReceiver returns the replaced receiver is no longer running; a
+// receiver must not set receivers itself. The receiver is not retained: it removes itself
+// before it dies.
 //
 // shutdown() (main thread) stops the transfer thread, cutting a running transfer, and
 // drops every request not yet answered: their handlers never run, and they and their
