@@ -1,13 +1,15 @@
 #include "engine/base/ref.h"
 
+#include <atomic>
 #include <cassert>
 #include "engine/base/release_pool.h"
 
 namespace engine {
 
 namespace {
-unsigned int lastObjectId = 0;                          // main thread only, like Ref
-Ref::ScriptDeathObserver scriptDeathObserver = nullptr;
+// Atomic, so that an object made off the main thread still gets an id of its own.
+std::atomic<unsigned int> lastObjectId{0};
+Ref::ScriptDeathObserver scriptDeathObserver = nullptr;  // main thread only
 }  // namespace
 
 Ref::Ref() : objectId_(++lastObjectId) {}

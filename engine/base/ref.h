@@ -26,7 +26,8 @@ public:
     Ref* autorelease();
     unsigned int getReferenceCount() const { return referenceCount_; }
 
-    // Unique among all objects of the process (ids start at 1 and are never reused).
+    // Unique among all objects of the process: ids start at 1 and repeat only after 2^32
+    // objects. Any thread may make an object.
     unsigned int getObjectId() const { return objectId_; }
     // 0 until the object is first pushed into Lua; then the id the bridge keys it by.
     unsigned int getScriptId() const { return scriptId_; }
