@@ -2,7 +2,6 @@
 #include "net/HttpParsing.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "build_settings.h"
 #include "engine/base/director.h"
