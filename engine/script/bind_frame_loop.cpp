@@ -28,10 +28,10 @@ int scheduleFunction(lua_State* L, float interval, unsigned int repeat, float de
     }
     const unsigned int handle = ++lastScheduleHandle;
     const auto callback = [function](float dt) {
-        if (lua_State* state = function->pushFunction()) {
+        function->callWith("scheduled function", 0, [dt](lua_State* state) {
             lua_pushnumber(state, dt);
-            LuaEngine::getInstanceIfExists()->protectedCall(1, 0, "scheduled function");
-        }
+            return 1;
+        });
     };
     Director::getInstance()->getScheduler()->schedule(LuaEngine::getInstance(), scheduleKey(handle), callback,
                                                       interval, repeat, delay, paused);

@@ -10,7 +10,6 @@
 #include "engine/base/touch.h"
 #include "engine/script/engine_bindings.h"
 #include "engine/script/lua_binder.h"
-#include "engine/script/lua_engine.h"
 #include "engine/script/lua_function_ref.h"
 
 namespace engine::lua {
@@ -35,12 +34,15 @@ void pushTouch(lua_State* L, const Touch& touch) {
 
 // Calls function with the touch; true when it ran and its first result is true.
 bool callWithTouch(const FunctionRef& function, Touch* touch, int results, const char* what) {
-    lua_State* L = function.pushFunction();
-    if (!L) return false;
-    pushTouch(L, *touch);
-    if (!LuaEngine::getInstanceIfExists()->protectedCall(1, results, what)) return false;
-    const bool claimed = results > 0 && lua_toboolean(L, -1);
-    lua_pop(L, results);
+    lua_State* state = nullptr;
+    const bool ran = function.callWith(what, results, [&](lua_State* L) {
+        state = L;
+        pushTouch(L, *touch);
+        return 1;
+    });
+    if (!ran) return false;
+    const bool claimed = results > 0 && lua_toboolean(state, -1);
+    lua_pop(state, results);
     return claimed;
 }
 

@@ -3,7 +3,6 @@
 #include <lua.hpp>
 #include "engine/script/engine_bindings.h"
 #include "engine/script/lua_binder.h"
-#include "engine/script/lua_engine.h"
 #include "engine/script/lua_function_ref.h"
 #include "engine/ui/image_view.h"
 #include "engine/ui/widget.h"
@@ -27,10 +26,10 @@ int widgetAddClickEventListener(lua_State* L) {
         return 0;
     }
     self->addClickEventListener([function](ui::Widget* widget) {
-        if (lua_State* state = function->pushFunction()) {
+        function->callWith("click listener", 0, [widget](lua_State* state) {
             Value<ui::Widget*>::push(state, widget);
-            LuaEngine::getInstanceIfExists()->protectedCall(1, 0, "click listener");
-        }
+            return 1;
+        });
     });
     return 0;
 }

@@ -38,8 +38,12 @@ lua_State* FunctionRef::pushFunction() const {
     return state_;
 }
 
+bool FunctionRef::finishCall(int arguments, int results, const char* what) const {
+    return LuaEngine::getInstanceIfExists()->protectedCall(arguments, results, what);
+}
+
 void FunctionRef::call(const char* what) const {
-    if (pushFunction()) LuaEngine::getInstanceIfExists()->protectedCall(0, 0, what);
+    callWith(what, 0, [](lua_State*) { return 0; });
 }
 
 }  // namespace engine::lua
