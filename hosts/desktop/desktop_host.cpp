@@ -17,6 +17,7 @@
 #include "engine/platform/view_glfw.h"
 #include "engine/renderer/gles2_backend.h"
 #include "engine/renderer/renderer.h"
+#include "platform_standin.h"
 #include "lua/LuaManage.h"
 
 namespace desktop {
@@ -38,6 +39,15 @@ bool prepareDirectories(const HostOptions& options) {
     files.setWritablePath(std::filesystem::absolute(options.writable).string());
     files.setSearchPaths({});
     return true;
+}
+
+void installPlatformStandin(const HostOptions& options) {
+    PlatformStandinOptions standin;
+    standin.headless = options.headless;
+    standin.dialogAnswerSeconds = options.dialogDelay;
+    standin.account.userId = options.testUser;
+    standin.arguments = options.commandLine;
+    installDesktopPlatform(standin);
 }
 
 void installRenderer(engine::Director& director) {
@@ -82,6 +92,7 @@ void runScriptAfterLaunch(const std::string& name) {
 
 int runDesktopHost(const HostOptions& options) {
     if (!prepareDirectories(options)) return 1;
+    installPlatformStandin(options);
 
     vellum_app_init(nullptr);
     engine::Application* application = engine::Application::getInstance();

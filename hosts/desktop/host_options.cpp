@@ -7,7 +7,7 @@ namespace desktop {
 const char* const kHostUsage =
     "usage: vellum-desktop --resources DIR [--writable DIR] [--headless] [--size WxH]\n"
     "                      [--frames N | --seconds S] [--screenshot T:FILE]...\n"
-    "                      [--run-script NAME]\n"
+    "                      [--run-script NAME] [--dialog-delay S] [--test-user ID]\n"
     "  --resources DIR     packaged resources of the game (required)\n"
     "  --writable DIR      where downloads and lists are written (default: $TMPDIR/vellumreach)\n"
     "  --headless          draw off screen (EGL), no window; stops after 10 s unless told\n"
@@ -15,6 +15,8 @@ const char* const kHostUsage =
     "  --frames N          stop after N frames\n"
     "  --seconds S         stop after S seconds of game time\n"
     "  --screenshot T:FILE save the frame at T seconds as a PNG (repeatable)\n"
+    "  --dialog-delay S    headless: a platform dialog presses its button after S s (default 1)\n"
+    "  --test-user ID      the account the desktop SDK stand-in logs in with\n"
     "  --run-script NAME   right after launch, make the script host, run the script NAME\n"
     "                      (e.g. luaScript/controller.lua) and call its enterGameLua\n";
 
@@ -55,6 +57,15 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
             options.headless = true;
         } else if (name == "--resources") {
             if (!value(options.resources)) return std::nullopt;
+        } else if (name == "--dialog-delay") {
+            if (!value(text)) return std::nullopt;
+            if (!parseNumber(text, number) || number < 0) {
+                error = "--dialog-delay wants a time in seconds, got " + text;
+                return std::nullopt;
+            }
+            options.dialogDelay = number;
+        } else if (name == "--test-user") {
+            if (!value(options.testUser)) return std::nullopt;
         } else if (name == "--run-script") {
             if (!value(options.runScript)) return std::nullopt;
         } else if (name == "--writable") {

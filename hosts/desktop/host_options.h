@@ -22,6 +22,9 @@ struct HostOptions {
     std::optional<double> seconds;  // stop after this much game time
     std::vector<Screenshot> screenshots;
     std::string runScript;          // script run right after launch, with the script host made for it
+    double dialogDelay = 1.0;       // headless: a platform dialog answers itself after this
+    std::string testUser = "desktop-user";  // the account the stand-in SDK logs in with
+    std::vector<std::string> commandLine;   // argv as given, for the stand-in's restart
 };
 
 // Parses argv; on a bad or missing argument returns nothing and fills error.

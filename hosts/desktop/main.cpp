@@ -8,10 +8,11 @@
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
-    const auto options = desktop::parseHostOptions(arguments, error);
+    auto options = desktop::parseHostOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr, "vellum-desktop: %s\n%s", error.c_str(), desktop::kHostUsage);
         return 2;
     }
+    options->commandLine.assign(argv, argv + argc);
     return desktop::runDesktopHost(*options);
 }
