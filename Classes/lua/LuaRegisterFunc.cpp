@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/script/lua_arguments.h"
 #include "lua/LuaManage.h"
+#include "net/HttpParsing.h"
 
 namespace {
 
@@ -23,8 +24,22 @@ int initRequire(lua_State* L) {
     return 0;
 }
 
+// send(query, showIndicator, asPost): a game-server request through the queue. The third
+// argument is read only when the first two were.
+int send(lua_State* L) {
+    const auto query = engine::lua::readStrictText(L, 1, "send");
+    if (!query) return 0;
+    const auto showIndicator = engine::lua::readStrictBoolean(L, 2, "send");
+    if (!showIndicator) return 0;
+    const auto asPost = engine::lua::readStrictBoolean(L, 3, "send");
+    if (!asPost) return 0;
+    HttpParsing::getInstance()->send(query->c_str(), *showIndicator, *asPost);
+    return 0;
+}
+
 }  // namespace
 
 void LuaRegisterFunc::registerFuncHandle(lua_State* L) {
     lua_register(L, "initRequire", initRequire);
+    lua_register(L, "send", send);
 }

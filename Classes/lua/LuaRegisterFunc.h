@@ -2,9 +2,10 @@
 // during the script host's set-up.
 //
 // Installed today: `initRequire(name)`, which runs "luaScript/" + name + ".lua" through the
-// host's script loader. The rest of the scripts' native vocabulary (requests, the game
-// info store, JSON files, encodings, the platform bridge) is not installed yet and joins
-// this table as one binding per service. Every binding reads its arguments, calls one
+// host's script loader, and `send(query, showIndicator, asPost)`, a game-server request
+// through the queue. The rest of the scripts' native vocabulary (the game info store, JSON
+// files, encodings, the platform bridge) is not installed yet and joins this table as one
+// binding per service. Every binding reads its arguments, calls one
 // native operation and pushes at most one result; none raises a Lua error.
 #pragma once
 

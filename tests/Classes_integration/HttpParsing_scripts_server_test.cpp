@@ -53,4 +53,20 @@ TEST_F(ScriptRoundTrip, ReplyReachesMessageCenter) {
     EXPECT_EQ(served("game")[0].rfind("game POST /index.php 200 ", 0), 0u);
 }
 
+TEST_F(ScriptRoundTrip, AScriptSendsThroughTheNativeFunction) {
+    parsing->setSession("s-10");
+    ASSERT_EQ(luaL_dostring(host->getLuaState(), "send('&mod=Role&ctl=Index&act=charge_info', false, false)"), 0);
+    ASSERT_TRUE(frameUntil([&] { return parsing->getKeyList().empty(); }));
+    EXPECT_EQ(global("table.concat(calls, ' ')"), "messageCenter");
+    EXPECT_EQ(JsonUtil::JsonFromJsonStr(global("lastReply").c_str())[0]["act"].asString(), "charge_info");
+    ASSERT_EQ(served("game").size(), 1u);
+    EXPECT_EQ(served("game")[0].rfind("game GET /index.php 200 ", 0), 0u);
+}
+
+TEST_F(ScriptRoundTrip, SendWithBadArgumentsSendsNothing) {
+    ASSERT_EQ(luaL_dostring(host->getLuaState(), "send({}, true, false); send('&mod=Role', {}, false)"), 0);
+    EXPECT_TRUE(parsing->getKeyList().empty());
+    EXPECT_TRUE(served("game").empty());
+}
+
 }  // namespace
