@@ -10,6 +10,7 @@
 
 #include "GameVersion.h"
 #include "engine/script/lua_engine.h"
+#include "build_settings.h"
 #include "engine/script/xxtea.h"
 #include "Classes_lua/lua_host_fixture.h"
 
@@ -66,6 +67,15 @@ TEST_F(ScriptFiles, SourceBeatsCompiledAndCompiledRunsAlone) {
     sandbox.packaged().write("luaScript/only.luac", compiled("ran = 'compiled only'"));
     host->registerLuaFile("luaScript/only.lua");
     EXPECT_EQ(evaluate("ran"), "compiled only");
+}
+
+// Set-up hands the build's own key and signature to the bridge.
+TEST_F(ScriptFiles, FilesSignedWithTheBuildsKeyRun) {
+    const std::string sign(build_settings::kScriptSign, 10);
+    const std::string key(build_settings::kScriptKey, 10);
+    sandbox.packaged().write("luaScript/release.lua", sign + engine::xxtea::encrypt("ran = 'release build'", key));
+    host->registerLuaFile("luaScript/release.lua");
+    EXPECT_EQ(evaluate("ran"), "release build");
 }
 
 TEST_F(ScriptFiles, SignedSourceAndSignedBytecodeRun) {
