@@ -10,7 +10,10 @@ namespace {
 
 class LanManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::FileUtils::getInstance().setSearchPaths({sandbox.writable().path()}); }
+    void SetUp() override {
+        LanManager::destroyInstance();  // a manager another test made would hold its tables
+        engine::FileUtils::getInstance().setSearchPaths({sandbox.writable().path()});
+    }
     void TearDown() override {
         LanManager::destroyInstance();
         app_language = "zh";
