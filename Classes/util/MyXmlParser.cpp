@@ -40,6 +40,9 @@ void MyXmlParser::read(const char* bytes, std::size_t length) {
     if (table_) table_->release();
     table_ = engine::RefDictionary::create();
     table_->retain();
+    // No bytes is a missing or empty file: an empty table, and nothing for the reader to
+    // complain about.
+    if (length == 0) return;
     engine::SaxParser reader;
     reader.setDelegate(this);
     reader.parse(bytes, length);

@@ -6,6 +6,7 @@
 
 #include "engine/base/ref_string.h"
 #include "engine/platform/file_utils.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -76,10 +77,18 @@ TEST_F(MyXmlParserFiles, EmptyWritableCopyDoesNotWin) {
     EXPECT_EQ(tableOf(*parser), (Table{{"k", "packaged"}}));
 }
 
-TEST_F(MyXmlParserFiles, MissingFileGivesAnEmptyTable) {
-    std::unique_ptr<MyXmlParser> parser(MyXmlParser::create("config/none.xml"));
-    ASSERT_NE(parser->getData(), nullptr);
-    EXPECT_EQ(parser->getData()->count(), 0u);
+// A missing language file is an ordinary case (an unknown language code): it gives an
+// empty table and no log line.
+TEST_F(MyXmlParserFiles, MissingOrEmptyFileGivesAnEmptyTableSilently) {
+    sandbox.packaged().write("config/empty.xml", "");
+    for (const char* name : {"config/none.xml", "config/empty.xml"}) {
+        SCOPED_TRACE(name);
+        test_support::LogCapture log;
+        std::unique_ptr<MyXmlParser> parser(MyXmlParser::create(name));
+        ASSERT_NE(parser->getData(), nullptr);
+        EXPECT_EQ(parser->getData()->count(), 0u);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{});
+    }
 }
 
 }  // namespace
