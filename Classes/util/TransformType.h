@@ -60,9 +60,12 @@ public:
     // strtod rules, narrowed to single precision (out-of-range values become infinities).
     static float CharToFloat(const char* text) {
         if (!text) return 0.f;
+        // Halfway between FLT_MAX and 2^128: below it a number still rounds to FLT_MAX
+        // (the printed FLT_MAX, 3.40282347e+38, lies above FLT_MAX itself).
+        constexpr double kRoundsToInfinity = 0x1.ffffffp+127;
         const double number = std::strtod(text, nullptr);
-        if (number > FLT_MAX) return HUGE_VALF;
-        if (number < -FLT_MAX) return -HUGE_VALF;
+        if (number >= kRoundsToInfinity) return HUGE_VALF;
+        if (number <= -kRoundsToInfinity) return -HUGE_VALF;
         return static_cast<float>(number);
     }
 

@@ -1,6 +1,8 @@
 #include "util/TransformType.h"
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +72,20 @@ TEST(TransformType, CharToNumbersFollowCRules) {
     EXPECT_FLOAT_EQ(TransformType::CharToFloat("1.5e2"), 150.f);
     EXPECT_FLOAT_EQ(TransformType::CharToFloat(" 0.25 rest"), 0.25f);
     EXPECT_FLOAT_EQ(TransformType::CharToFloat("abc"), 0.f);
+}
+
+// Narrowing rounds to the nearest float: only numbers past the largest float's rounding
+// range become infinities.
+TEST(TransformType, CharToFloatNarrowsToTheNearestFloat) {
+    const std::pair<const char*, float> cases[] = {
+        {"3.40282347e+38", FLT_MAX},    {"-3.40282347e+38", -FLT_MAX}, {"3.4028235e38", FLT_MAX},
+        {"3.4028236e38", HUGE_VALF},    {"-1e39", -HUGE_VALF},         {"1e-50", 0.f},
+        {"0.1", 0.1f},
+    };
+    for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(TransformType::CharToFloat(text), value);
+    }
 }
 
 struct SplitCase {
