@@ -77,6 +77,16 @@ TEST_F(SampleController, AnswersEveryCallInItsFormat) {
     EXPECT_TRUE(luaErrors().empty());
 }
 
+// The handler's return value is what the core logs for a script file that fails, so the
+// line carries the message and where it was raised.
+TEST_F(SampleController, ErrorInAScriptFileIsLoggedWithItsMessageAndTraceback) {
+    sandbox.writable().write("luaScript/broken_step.lua", "error('door is stuck', 0)");
+    host->registerLuaFile("luaScript/broken_step.lua");
+    const auto errors = luaErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("broken_step.lua: door is stuck\nstack traceback:"), std::string::npos) << errors[0];
+}
+
 TEST_F(SampleController, ColourEffectTintsItsTargetUntilTakenOff) {
     ASSERT_TRUE(host->cppCallLuaFun("enterGameLua", "%"));
     engine::TrueTypeLabel* label = welcomeLabel();

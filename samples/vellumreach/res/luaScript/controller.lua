@@ -19,11 +19,14 @@ game = {
   tinted = {},    -- node -> its colour before an effect tinted it
 }
 
+-- Also the message handler while a script file runs: what it returns is the error the
+-- core logs for that file.
 function __G__TRACKBACK__(message)
+  local report = debug.traceback(tostring(message), 2)
   print("----------------------------------------")
-  print("LUA ERROR: " .. tostring(message))
-  print(debug.traceback())
+  print("LUA ERROR: " .. report)
   print("----------------------------------------")
+  return report
 end
 
 function enterGameLua()
