@@ -5,11 +5,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "PixelTestTexture.h"
 #include "engine/2d/label_bmfont.h"
 #include "engine/2d/label_ttf.h"
 #include "engine/2d/layer.h"
 #include "engine/2d/scene.h"
 #include "engine/2d/sprite.h"
+#include "engine/2d/texture_cache.h"
 #include "engine/base/director.h"
 #include "engine/base/event_dispatcher.h"
 #include "engine/base/event_listener_touch.h"
@@ -79,6 +81,63 @@ TEST_F(LoadingScreen, SetUpPlacesEveryNode) {
     EXPECT_EQ(screen->getNumberLabel()->getPosition(), engine::Vec2(320, 208));
     EXPECT_FLOAT_EQ(screen->getNumberLabel()->getScaleX(), 0.4f);
     EXPECT_TRUE(screen->getNumberLabel()->hasFont());
+}
+
+TEST_F(LoadingScreen, LayersDrawInTheirSetUpOrder) {
+    UI_Loading* screen = showScreen();
+    const std::vector<engine::Node*>& children = screen->getChildren();
+    ASSERT_EQ(children.size(), 8u);
+    const engine::Node* background = children[0];
+    const engine::Node* logo = children[1];
+    const engine::Node* barBackground = children[2];
+    EXPECT_EQ(background, screen->getChildByTag(111));
+    EXPECT_EQ(children[3], screen->getTrack());
+    EXPECT_EQ(children[4], screen->getFillNode());
+    EXPECT_EQ(children[5], screen->getTitleLabel());
+    EXPECT_EQ(children[6], screen->getHead());
+    EXPECT_EQ(children[7], screen->getNumberLabel());
+    for (const engine::Node* child : children) EXPECT_EQ(child->getLocalZOrder(), 0);
+
+    // The logo hangs from 80 units below the top edge at half size.
+    EXPECT_EQ(logo->getPosition(), engine::Vec2(320, 1136 - 80));
+    EXPECT_EQ(logo->getAnchorPoint(), engine::Vec2(0.5f, 1));
+    EXPECT_FLOAT_EQ(logo->getScaleX(), 0.5f);
+    EXPECT_EQ(barBackground->getPosition(), engine::Vec2(320, (1136 - 700) / 2));
+    EXPECT_EQ(barBackground->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+}
+
+TEST_F(LoadingScreen, TheStartBackgroundIsPixelTested) {
+    pixel_test::installPixelTestTextures();  // as the application does at start
+    UI_Loading* screen = showScreen();
+    EXPECT_TRUE(pixel_test::checkNeedPixelTest(engine::TextureCache::getInstance(), "ui/background/startBg.jpg"));
+    const auto* background = dynamic_cast<const engine::Sprite*>(screen->getChildByTag(111));
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(background->getTexture(), nullptr);
+    EXPECT_TRUE(pixel_test::isNeedPixelTest(*background->getTexture()));
+    engine::TextureCache::getInstance().setTextureCreatedHook(nullptr);
+    engine::ui::ImageView::setHitTestHook(nullptr);
+}
+
+// A window height that is not whole: the head row is cut to a whole number, the rest is not.
+TEST(LoadingScreenRows, TheHeadRowIsAWholeNumber) {
+    test_support::FileSandbox sandbox;
+    Stage stage{{720, 1280}, {640, 1137.7778f}};
+    engine::FileUtils::getInstance().setSearchPaths({sandbox.writable().path()});
+    test_support::LoadingScreenAssets::write(sandbox);
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    UI_Loading* screen = UI_Loading::getInstance(true);
+    scene->addChild(screen);
+
+    const float trackTop = (1137.7778f - 700) / 2;  // 218.89
+    EXPECT_FLOAT_EQ(screen->getTrack()->getPosition().y, trackTop);
+    EXPECT_FLOAT_EQ(screen->getTitleLabel()->getPosition().y, trackTop + 2);
+    EXPECT_EQ(screen->getHead()->getPosition().y, 198);
+    screen->setTotalToDownload(4);
+    screen->setNowDownloaded(1, false);
+    EXPECT_EQ(screen->getHead()->getPosition().y, 198);
+    UI_Loading::deleteMe();
+    LanManager::destroyInstance();
 }
 
 struct ProgressCase {
