@@ -1,6 +1,9 @@
 #include "util/json/JsonUtil.h"
 
+#include <algorithm>
 #include <cassert>
+#include <climits>
+#include <new>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -114,29 +117,35 @@ std::string JsonUtil::uncompress2(const unsigned char* data, int length) {
     stream.avail_in = static_cast<uInt>(length);
 
     // Inflate straight into the result, doubling its room whenever it fills up; a
-    // compressed text is usually a few times smaller than its source.
-    std::string inflated(static_cast<std::string::size_type>(length) * 4, '\0');
+    // compressed text is usually a few times smaller than its source. zlib counts room in
+    // 32 bits, so it is handed at most that much at a time.
+    std::string inflated;
     std::string::size_type filled = 0;
-    for (;;) {
-        stream.next_out = reinterpret_cast<Bytef*>(&inflated[filled]);
-        stream.avail_out = static_cast<uInt>(inflated.size() - filled);
-        const int ret = inflate(&stream, Z_NO_FLUSH);
-        assert(ret != Z_STREAM_ERROR && "ret != Z_STREAM_ERROR");
-        filled = inflated.size() - stream.avail_out;
-        if (ret == Z_STREAM_END) {
-            inflateEnd(&stream);
-            inflated.resize(filled);
-            return inflated;
+    try {
+        inflated.resize(static_cast<std::string::size_type>(length) * 4);
+        for (;;) {
+            const std::string::size_type room = std::min<std::string::size_type>(inflated.size() - filled, UINT_MAX);
+            stream.next_out = reinterpret_cast<Bytef*>(&inflated[filled]);
+            stream.avail_out = static_cast<uInt>(room);
+            const int ret = inflate(&stream, Z_NO_FLUSH);
+            assert(ret != Z_STREAM_ERROR && "ret != Z_STREAM_ERROR");
+            filled += room - stream.avail_out;
+            if (ret == Z_STREAM_END) {
+                inflateEnd(&stream);
+                inflated.resize(filled);
+                return inflated;
+            }
+            // A data or memory error, a wanted dictionary, or input that ends before the
+            // stream does (no progress possible, or room left over with all input used).
+            const bool inputUsedUp = stream.avail_in == 0 && stream.avail_out != 0;
+            if (ret != Z_OK || inputUsedUp) break;
+            if (filled == inflated.size()) inflated.resize(inflated.size() * 2);
         }
-        // A data or memory error, a wanted dictionary, or input that ends before the
-        // stream does (no progress possible, or room left over with all input used).
-        const bool inputUsedUp = stream.avail_in == 0 && stream.avail_out != 0;
-        if (ret != Z_OK || inputUsedUp) {
-            inflateEnd(&stream);
-            return "";
-        }
-        if (stream.avail_out == 0) inflated.resize(inflated.size() * 2);
+    } catch (const std::bad_alloc&) {
+        // Out of memory counts as a memory error: no partial result.
     }
+    inflateEnd(&stream);
+    return "";
 }
 
 // The classic reader and styled writer are the formats stored files and scripts expect.
