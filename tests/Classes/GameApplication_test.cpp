@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "LoaderManager.h"
 #include "Manage.h"
 #include "engine/base/director.h"
+#include "engine/base/log.h"
+#include "engine/platform/app_entry.h"
 #include "engine/platform/view.h"
 #include "engine/platform/view_none.h"
 #include "support/stage.h"
@@ -68,6 +74,26 @@ TEST_F(Launch, AsksForAFullContext) {
     EXPECT_EQ(attributes.alpha, 8);
     EXPECT_EQ(attributes.depth, 24);
     EXPECT_EQ(attributes.stencil, 8);
+}
+
+struct LoggedLine {
+    engine::LogLevel level;
+    std::string tag;
+};
+
+TEST(NativeInitHook, LogsOneDebugLineUnderMainAndMakesTheApplication) {
+    std::vector<LoggedLine> lines;
+    engine::setLogSink([&](engine::LogLevel level, const std::string& tag, const std::string&) {
+        lines.push_back({level, tag});
+    });
+    vellum_app_init(nullptr);
+    engine::setLogSink(nullptr);
+    const std::unique_ptr<engine::Application> application(engine::Application::getInstance());
+
+    EXPECT_NE(dynamic_cast<GameApplication*>(application.get()), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, engine::LogLevel::Debug);
+    EXPECT_EQ(lines[0].tag, "main");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GameVersion.h"
 #include "LoaderManager.h"
 #include "UI_Loading.h"
 #include "engine/2d/sprite.h"
@@ -81,6 +82,7 @@ TEST_F(SplashSequence, AGapInTheNumbersEndsTheSequence) {
     start();
     stage.runUntil(3.05);
     EXPECT_NE(LoaderManager::getInstance(false), nullptr);
+    EXPECT_TRUE(splashPictures().empty());
     stage.runUntil(7.0);
     EXPECT_TRUE(splashPictures().empty());
 }
@@ -123,6 +125,26 @@ TEST_F(SplashSequence, DeleteGameReleasesTheUpdaterOnce) {
     LoaderManager::getInstance(true);
     Manage::deleteGame();
     EXPECT_EQ(LoaderManager::getInstance(false), nullptr);
+}
+
+TEST_F(SplashSequence, TheUpdatersEndEmptiesTheVersionMapAndTheLists) {
+    Json::Value content;
+    content["luaScript/main.lua"] = "0123456789abcdef0123456789abcdef";
+    GameVersion::setResMap(content);
+    myResData["indx"] = 3;
+    newResData["indx"] = 4;
+    downLoadedData["a.png"] = 1;
+    LoaderManager::getInstance(true);
+    Manage::deleteGame();
+    for (const Json::Value* emptied : {&versionDic, &myResData, &newResData, &downLoadedData})
+        EXPECT_TRUE(emptied->empty());
+
+    // A list that was released to an integer stays as it is.
+    myResData = 0;
+    LoaderManager::getInstance(true);
+    Manage::deleteGame();
+    EXPECT_EQ(myResData, Json::Value(0));
+    myResData = Json::Value();
 }
 
 }  // namespace
