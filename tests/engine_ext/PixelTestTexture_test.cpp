@@ -104,6 +104,8 @@ protected:
         ASSERT_TRUE(image.initWithRawData(gradientPixels(8, 8, 0), 8, 8, engine::PixelFormat::RGBA8888));
         sandbox.packaged().makeDirectory("ui/background");
         ASSERT_TRUE(image.saveToPNG(sandbox.packaged().path() + "ui/background/startBg.png"));
+        ASSERT_TRUE(image.saveToPNG(sandbox.packaged().path() +
+                                    "ui/background/startBg_0123456789abcdef0123456789abcdef.png"));
         ASSERT_TRUE(image.saveToPNG(sandbox.packaged().path() + "ui/other.png"));
     }
     test_support::FileSandbox sandbox;
@@ -115,10 +117,20 @@ TEST_F(PixelTestRegistration, OnlyTheExactRegisteredTextFlags) {
     EXPECT_TRUE(pixel_test::checkNeedPixelTest(cache, "ui/background/startBg.png"));
     EXPECT_FALSE(pixel_test::checkNeedPixelTest(cache, sandbox.packaged().path() + "ui/background/startBg.png"));
 
-    Texture2D* byFullPath = cache.addImage(sandbox.packaged().path() + "ui/background/startBg.png");
-    ASSERT_NE(byFullPath, nullptr);
-    EXPECT_FALSE(pixel_test::isNeedPixelTest(*byFullPath));
-    cache.removeAllTextures();
+    // The same picture, or a versioned copy of it, under any other text stays unflagged.
+    const std::string others[] = {
+        sandbox.packaged().path() + "ui/background/startBg.png",
+        "./ui/background/startBg.png",
+        "ui/background//startBg.png",
+        "ui/background/startBg_0123456789abcdef0123456789abcdef.png",
+    };
+    for (const std::string& other : others) {
+        SCOPED_TRACE(other);
+        Texture2D* texture = cache.addImage(other);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_FALSE(pixel_test::isNeedPixelTest(*texture));
+        cache.removeAllTextures();
+    }
 
     Texture2D* exact = cache.addImage("ui/background/startBg.png");
     ASSERT_NE(exact, nullptr);
