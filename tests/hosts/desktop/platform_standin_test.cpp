@@ -3,6 +3,11 @@
 // itself when headless, and the restart that runs the host again.
 #include "platform_standin.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "Classes/net/messaging_doubles.h"
@@ -17,6 +22,7 @@
 #include "platform/PlatformTools.h"
 #include "support/log_capture.h"
 #include "support/stage.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -33,13 +39,13 @@ protected:
         GameInfo::destroyInstance();
         engine::jni::clearDesktopHandlers();
     }
-    void install(bool headless) {
+    void install(bool headless, bool openUrls = false) {
         desktop::PlatformStandinOptions options;
         options.headless = headless;
         options.dialogAnswerSeconds = 0.5;
         options.deviceId = "dev-7";
         options.account.userId = "tester";
-        options.openUrls = false;
+        options.openUrls = openUrls;
         desktop::installDesktopPlatform(options);
     }
     engine::Scene* runScene() {
@@ -133,6 +139,41 @@ TEST_F(PlatformStandin, OtherCallsAreLogged) {
     EXPECT_TRUE(log.contains("STANDIN: showAccountCenter()"));
     EXPECT_TRUE(log.contains("STANDIN: submitExtraData(1, \"a\", \"b\", \"c\", 2, \"d\", 3, \"t9\")"));
     EXPECT_TRUE(log.linesStartingWith("JNI: no desktop handler").empty());
+}
+
+// Puts a directory in front of PATH for the life of the object.
+class PathPrefix {
+public:
+    explicit PathPrefix(const std::string& directory) {
+        const char* path = std::getenv("PATH");
+        if (path) saved_ = path;
+        setenv("PATH", (directory + ":" + saved_).c_str(), 1);
+    }
+    ~PathPrefix() { setenv("PATH", saved_.c_str(), 1); }
+
+private:
+    std::string saved_;
+};
+
+TEST_F(PlatformStandin, OpenUrlHandsTheAddressToXdgOpenAsOneArgument) {
+    // A stand-in opener that writes how many arguments it got and the first one, then
+    // renames its record into place so the test never reads half of it.
+    test_support::TempDir bin;
+    const std::string record = bin.path() + "opened";
+    bin.write("xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + record + ".part' && mv '" + record +
+                              ".part' '" + record + "'\n");
+    ASSERT_EQ(chmod((bin.path() + "xdg-open").c_str(), 0755), 0);
+    PathPrefix path(bin.path());
+    install(true, true);
+
+    // Blanks and shell syntax stay inside the one argument: no shell reads the address.
+    const std::string address = "https://example.test/new app?a=1&b=$HOME;echo x";
+    PlatformTools::openURL(address);
+    EXPECT_TRUE(log.contains("STANDIN: openURL " + address));
+    // The opener runs detached; give it a few seconds to leave its record.
+    for (int wait = 0; wait < 200 && !bin.exists("opened"); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(bin.read("opened"), "1|" + address);
 }
 
 TEST(PlatformStandinRestart, RunsTheProgramAgainWithItsArguments) {
