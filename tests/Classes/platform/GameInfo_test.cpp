@@ -80,6 +80,18 @@ TEST_F(GameInfoTest, PollRaisesFlagsInKeyOrderAndLowersThem) {
     EXPECT_EQ(events.events.size(), 2u);
 }
 
+TEST_F(GameInfoTest, PollOrdersKeysByTheirBytes) {
+    // Upper case before lower case, a prefix before its longer keys, and a key that starts
+    // with a byte of 128 or more after every ASCII one.
+    const std::vector<std::string> keysInOrder = {"Zeta", "a", "a\x01", "ab", "\xC3\xA9t\xC3\xA9"};
+    std::vector<std::string> eventsInOrder;
+    for (const std::string& key : keysInOrder) eventsInOrder.push_back("gameinfo_" + key);
+    EventRecorder events(eventsInOrder);
+    for (auto key = keysInOrder.rbegin(); key != keysInOrder.rend(); ++key) store->setBoolValueDic(*key, true);
+    stage.frame();
+    EXPECT_EQ(events.names(), eventsInOrder);
+}
+
 TEST_F(GameInfoTest, FlagRaisedTwiceBeforeThePollGivesOneEvent) {
     EventRecorder events({"gameinfo_once"});
     store->setBoolValueDic("once", true);
