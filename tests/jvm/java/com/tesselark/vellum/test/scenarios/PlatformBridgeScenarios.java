@@ -101,4 +101,15 @@ public final class PlatformBridgeScenarios {
         Expect.equal("u2", PlatformBridgeHooks.getString("userID"), "userID");
         Expect.equal("c2", PlatformBridgeHooks.getString("game_chanelName"), "game_chanelName");
     }
+
+    public void testNullStringsArriveAsEmptyTexts() {
+        PlatformBridgeHooks.setString("deviceid", "earlier");
+        AndroidUtils.cgetDeviceID(null);
+        SDKUtils.csdkLogin("u3", null, "e3", "g3", "c3");
+        PlatformBridgeHooks.frame();
+        Expect.equal("", PlatformBridgeHooks.getString("deviceid"), "deviceid");
+        Expect.equal("u3", PlatformBridgeHooks.getString("userID"), "userID");
+        Expect.equal("", PlatformBridgeHooks.getString("game_tokenID"), "game_tokenID");
+        Expect.equal("e3", PlatformBridgeHooks.getString("game_expand"), "game_expand");
+    }
 }
