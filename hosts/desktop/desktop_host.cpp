@@ -146,6 +146,9 @@ int runDesktopHost(const HostOptions& options) {
         }
     }
     engine::logAt(engine::LogLevel::Info, kLogTag, "HOST: stopped after %ld frames", frame);
+    for (const Screenshot& shot : pending)
+        engine::logAt(engine::LogLevel::Error, kLogTag, "HOST: the run ended before %g s: no screenshot %s",
+                      shot.seconds, shot.file.c_str());
     delete application;
     director.reset();
     return 0;
