@@ -1,5 +1,6 @@
-// The game-server queue once the script host exists: the loading indicator's calls and
-// the replies handed whole to "messageCenter" instead of the native reader.
+// HttpParsing once the script host exists: the loading indicator's calls, the replies
+// handed whole to "messageCenter" instead of the native reader, and fetch completions
+// reaching "respondEvent" with their holder's text.
 #include "net/HttpParsing.h"
 
 #include "Classes/net/messaging_doubles.h"
@@ -57,6 +58,15 @@ TEST_F(HttpParsingScripts, ReplyRemovesTheIndicatorBeforeTheScriptsReadIt) {
     EXPECT_TRUE(parsing->getKeyList().empty());
 }
 
+TEST_F(HttpParsingScripts, FailedAttemptLeavesTheIndicatorUp) {
+    parsing->send("&q=1", true, false);
+    run("calls = {}");
+    parsing->onGetFinished(nullptr, makeResponse("haveLoad", 0, "", "Connection refused"));
+    EXPECT_EQ(calls(), "");
+    reply("haveLoad", "[]");  // the silent resend answered
+    EXPECT_EQ(calls(), "removeMe false | messageCenter []");
+}
+
 TEST_F(HttpParsingScripts, ReplyWithoutIndicatorGoesStraightToTheScripts) {
     parsing->send("&q=1", false, false);
     reply("noLoad", "[]");
@@ -71,6 +81,23 @@ TEST_F(HttpParsingScripts, HeadIsRemovedWhateverTheScriptsDoWithTheReply) {
     reply("noLoad", "[]");
     EXPECT_EQ(parsing->getKeyList().size(), 1u);
     EXPECT_EQ(log.linesStartingWith("send =================== begin").size(), 1u);  // the next one went out
+}
+
+TEST_F(HttpParsingScripts, FetchCompletionsReachTheScriptsWithTheHolderText) {
+    run(R"(
+        events = {}
+        function respondEvent(name, text) events[#events + 1] = name .. " " .. text end
+    )");
+    parsing->onGetFinishedWithBack(nullptr, makeResponse("a/b/c.png", 200, "PNG"));
+    parsing->onGetLuaResFinished(nullptr, makeResponse("news", 0, "", "Connection refused"));
+    ASSERT_EQ(evaluate("#events"), "2");
+    EXPECT_EQ(evaluate("events[1]"), "loadResComplete a/b/c.png");
+    const std::string prefix = "loadResCompleteToLua ";
+    const std::string event = evaluate("events[2]");
+    ASSERT_EQ(event.rfind(prefix, 0), 0u) << event;
+    const Json::Value parsed = JsonUtil::JsonFromJsonStr(event.substr(prefix.size()).c_str());
+    EXPECT_EQ(parsed["isLost"].asInt(), 1);
+    EXPECT_EQ(parsed["tag"].asString(), "news");
 }
 
 }  // namespace
