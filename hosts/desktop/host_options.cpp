@@ -1,6 +1,9 @@
 #include "host_options.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace desktop {
 
@@ -22,16 +25,28 @@ const char* const kHostUsage =
 
 namespace {
 
+// A finite decimal number, the whole text.
 bool parseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0';
+    return !text.empty() && end && *end == '\0' && std::isfinite(value);
+}
+
+// A whole number of at most limit, in decimal digits only, the whole text.
+bool parseCount(const std::string& text, long limit, long& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return errno == 0 && value <= limit;
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
-    double w = 0, h = 0;
-    if (x == std::string::npos || !parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+    constexpr long kLargestSide = 1L << 16;
+    long w = 0, h = 0;
+    if (x == std::string::npos || !parseCount(text.substr(0, x), kLargestSide, w) ||
+        !parseCount(text.substr(x + 1), kLargestSide, h))
+        return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return width > 0 && height > 0;
@@ -78,11 +93,12 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
             }
         } else if (name == "--frames") {
             if (!value(text)) return std::nullopt;
-            if (!parseNumber(text, number) || number < 1) {
+            long count = 0;
+            if (!parseCount(text, std::numeric_limits<long>::max(), count) || count < 1) {
                 error = "--frames wants a positive count, got " + text;
                 return std::nullopt;
             }
-            options.frames = static_cast<long>(number);
+            options.frames = count;
         } else if (name == "--seconds") {
             if (!value(text)) return std::nullopt;
             if (!parseNumber(text, number) || number <= 0) {
