@@ -25,7 +25,7 @@ const char* const kHostUsage =
 
 namespace {
 
-// A finite decimal number, the whole text.
+// A finite number as strtod reads it, the whole text.
 bool parseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
