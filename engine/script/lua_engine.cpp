@@ -34,6 +34,27 @@ std::string scriptBaseName(const std::string& name) {
     return name;
 }
 
+// print(...) writes one line to the engine log (tag "lua"), arguments joined by tabs as
+// the standard print joins them: a phone has no console to print to.
+int printToLog(lua_State* L) {
+    std::string line;
+    const int count = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    for (int i = 1; i <= count; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        if (i > 1) line += '\t';
+        if (text) line.append(text, length);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    logAt(LogLevel::Info, "lua", "%s", line.c_str());
+    return 0;
+}
+
 }  // namespace
 
 LuaEngine* LuaEngine::getInstance() {
@@ -49,6 +70,7 @@ void LuaEngine::destroyInstance() {
 
 LuaEngine::LuaEngine() : state_(luaL_newstate()), generation_(++lastGeneration) {
     luaL_openlibs(state_);
+    lua_register(state_, "print", printToLog);
     lua::installObjectTables(state_);
     lua::installTypeFunctions(state_);
     lua::registerEngineBindings(state_);
@@ -121,9 +143,12 @@ bool LuaEngine::protectedCall(int nargs, int nresults, const char* what) {
 
     const int status = lua_pcall(state_, nargs, nresults, handler);
     if (status != 0) {
+        // A handler has had the error; the log is for errors nobody handled, and for
+        // chunks that run into trouble outside the handler's reach (errors in the handler).
         const char* message = lua_tostring(state_, -1);
-        logAt(LogLevel::Error, kDefaultLogTag, "[LUA ERROR] %s: %s", what,
-              message ? message : "(error value is not a string)");
+        if (!handler || status == LUA_ERRERR)
+            logAt(LogLevel::Error, kDefaultLogTag, "[LUA ERROR] %s: %s", what,
+                  message ? message : "(error value is not a string)");
         lua_pop(state_, 1);
     }
     if (handler) lua_remove(state_, handler);

@@ -56,8 +56,9 @@ public:
     // Calls the function below the nargs arguments on top of the stack in protected mode,
     // with "__G__TRACKBACK__" as message handler when it is a function. On success the
     // nresults results replace function and arguments; on failure nothing of the call
-    // stays on the stack and the error is logged with what, as
-    // "[LUA ERROR] <what>: <message>" (the message as the handler returned it).
+    // stays on the stack. An error the handler took is the handler's to report; without a
+    // handler, or when the handler itself fails, it is logged with what, as
+    // "[LUA ERROR] <what>: <message>".
     bool protectedCall(int nargs, int nresults, const char* what);
 
 private:

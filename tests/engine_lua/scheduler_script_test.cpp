@@ -52,8 +52,7 @@ TEST_F(SchedulerScriptTest, ErrorInACallbackReachesTheHandlerAndTheFrameLoopGoes
     ASSERT_TRUE(run("first, second = reported[1], reported[2]"));
     EXPECT_EQ(global("first"), "test:4: tick 1");
     EXPECT_EQ(global("second"), "test:4: tick 2");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[LUA ERROR] scheduled function: test:4: tick 1",
-                                                     "[LUA ERROR] scheduled function: test:4: tick 2"}));
+    EXPECT_TRUE(log.lines().empty()) << "the handler had both errors";
     EXPECT_EQ(lua_gettop(L), 0);
 }
 

@@ -108,7 +108,7 @@ TEST_F(ScriptFileTest, UnloadableFileLogsAndRunsNothing) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(ScriptFileTest, RunErrorGoesToTheTracebackHandlerAndIsLogged) {
+TEST_F(ScriptFileTest, RunErrorGoesToTheTracebackHandlerAlone) {
     ASSERT_TRUE(run("function __G__TRACKBACK__(message) seen = message return 'handled: ' .. message end"));
     sandbox.packaged().write("fails.lua", "before = 1\nerror('boom')\nafter = 1");
     test_support::LogCapture log;
@@ -117,7 +117,7 @@ TEST_F(ScriptFileTest, RunErrorGoesToTheTracebackHandlerAndIsLogged) {
     EXPECT_EQ(global("seen"), message);
     EXPECT_EQ(global("before"), "1");
     EXPECT_EQ(global("after"), "nil");
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"[LUA ERROR] " + path("fails.lua") + ": handled: " + message});
+    EXPECT_TRUE(log.lines().empty()) << "the handler had the error";
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
@@ -128,6 +128,12 @@ TEST_F(ScriptFileTest, RunErrorWithoutAHandlerIsLogged) {
     EXPECT_FALSE(lua->executeScriptFile("fails.lua"));
     EXPECT_EQ(log.lines(),
               std::vector<std::string>{"[LUA ERROR] " + path("fails.lua") + ": " + path("fails.lua") + ":1: boom"});
+}
+
+TEST_F(ScriptFileTest, PrintWritesToTheEngineLog) {
+    test_support::LogCapture log;
+    ASSERT_TRUE(run("print('a', 1, nil, true)"));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"a\t1\tnil\ttrue"});
 }
 
 TEST_F(ScriptFileTest, AnErrorInsideTheHandlerEndsThereWithOneLine) {

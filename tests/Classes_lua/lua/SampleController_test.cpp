@@ -74,17 +74,21 @@ TEST_F(SampleController, AnswersEveryCallInItsFormat) {
     EXPECT_EQ(evaluate("game.replies[1]"), "{\"code\":0}");
     EXPECT_EQ(evaluate("game.events[2].name .. ' ' .. game.events[2].json"), "loaded {\"tag\":\"icon\"}");
     EXPECT_EQ(evaluate("game.waiting"), "0");
-    EXPECT_TRUE(luaErrors().empty());
+    // Only the fault handed to the handler is reported, with its traceback.
+    const auto errors = luaErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("[LUA ERROR] a reported fault\nstack traceback:", 0), 0u) << errors[0];
 }
 
-// The handler's return value is what the core logs for a script file that fails, so the
-// line carries the message and where it was raised.
+// The sample's handler reports a failing script file itself: one line with the message
+// and where it was raised.
 TEST_F(SampleController, ErrorInAScriptFileIsLoggedWithItsMessageAndTraceback) {
     sandbox.writable().write("luaScript/broken_step.lua", "error('door is stuck', 0)");
     host->registerLuaFile("luaScript/broken_step.lua");
     const auto errors = luaErrors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("broken_step.lua: door is stuck\nstack traceback:"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].rfind("[LUA ERROR] door is stuck\nstack traceback:", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("broken_step.lua"), std::string::npos) << errors[0];
 }
 
 TEST_F(SampleController, ColourEffectTintsItsTargetUntilTakenOff) {

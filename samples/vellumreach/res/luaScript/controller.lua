@@ -19,13 +19,11 @@ game = {
   tinted = {},    -- node -> its colour before an effect tinted it
 }
 
--- Also the message handler while a script file runs: what it returns is the error the
--- core logs for that file.
+-- Also the message handler while a script file runs: it reports the error with its
+-- traceback (print writes to the engine's log).
 function __G__TRACKBACK__(message)
   local report = debug.traceback(tostring(message), 2)
-  print("----------------------------------------")
-  print("LUA ERROR: " .. report)
-  print("----------------------------------------")
+  print("[LUA ERROR] " .. report)
   return report
 end
 
