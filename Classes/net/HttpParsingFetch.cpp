@@ -4,7 +4,7 @@
 #include "engine/network/http_client.h"
 #include "engine/network/http_response.h"
 #include "net/HttpParsing.h"
-#include "net/RelativePath.h"
+#include "util/RelativePath.h"
 #include "UI_Loading.h"
 #include "util/EventData.h"
 #include "util/json/JsonObject.h"

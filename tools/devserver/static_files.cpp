@@ -1,5 +1,7 @@
 #include "tools/devserver/static_files.h"
 
+#include "util/RelativePath.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,20 +22,6 @@ bool isInside(const fs::path& path, const fs::path& directory) {
 }
 
 }  // namespace
-
-bool isSafeRelativePath(const std::string& path) {
-    if (path.empty() || path[0] == '/') return false;
-    if (path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) return false;
-    std::string::size_type start = 0;
-    while (start <= path.size()) {
-        std::string::size_type end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string segment = path.substr(start, end - start);
-        if (segment == "." || segment == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 StaticFiles::StaticFiles(std::string root) {
     if (root.empty()) return;

@@ -11,8 +11,6 @@
 
 namespace devserver {
 
-bool isSafeRelativePath(const std::string& path);
-
 enum class FileLookup { Found, Refused, Missing };
 
 struct StaticFile {

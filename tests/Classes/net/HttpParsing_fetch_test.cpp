@@ -6,7 +6,7 @@
 #include <json/reader.h>
 
 #include "Classes/net/messaging_doubles.h"
-#include "net/RelativePath.h"
+#include "util/RelativePath.h"
 #include "support/log_capture.h"
 #include "support/stage.h"
 #include "support/temp_dir.h"

@@ -93,7 +93,9 @@ TEST_F(WidgetTouchTest, ClaimsTouchesOnItAndClicksWhenTheyEndOnIt) {
         lift(c.up);
         EXPECT_EQ(passedThrough, c.passed);
         EXPECT_EQ(clicks.size(), c.clicks);
-        if (c.clicks > 0) EXPECT_EQ(clicks[0], widget);
+        if (c.clicks > 0) {
+            EXPECT_EQ(clicks[0], widget);
+        }
     }
 }
 

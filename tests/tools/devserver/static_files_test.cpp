@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 #include "test_content.h"
 #include "tools/devserver/static_files.h"
+#include "util/RelativePath.h"
 
 namespace devserver_test {
 namespace {
@@ -90,7 +91,7 @@ TEST(SafeRelativePath, OnlyPlainRelativePathsPass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(devserver::isSafeRelativePath(c.path), c.safe);
+        EXPECT_EQ(isSafeRelativePath(c.path), c.safe);
     }
 }
 
