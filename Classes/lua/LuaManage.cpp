@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "GameVersion.h"
+#include "PixelTestScript.h"
 #include "build_settings.h"
 #include "engine/base/log.h"
 #include "engine/script/active_script_engine.h"
@@ -130,6 +131,8 @@ LuaManage::~LuaManage() {
 
 void LuaManage::setUp() {
     luaEngine_ = engine::LuaEngine::getInstance();
+    // The engine's bindings carry the methods the core adds to engine classes.
+    pixel_test::registerScriptMethods(luaEngine_->getLuaState());
     luaEngine_->setXXTEAKeyAndSign(build_settings::kScriptKey, kScriptSecretLength, build_settings::kScriptSign,
                                    kScriptSecretLength);
     lua_State* L = getLuaState();
