@@ -62,6 +62,16 @@ TEST_F(SampleController, EnteringTheGameShowsTheWelcomeScreen) {
     EXPECT_TRUE(luaErrors().empty());
 }
 
+TEST_F(SampleController, NewsFromTheServerAppearUnderTheWelcome) {
+    EXPECT_TRUE(host->cppCallLuaFun("enterGameLua", "%"));
+    EXPECT_EQ(evaluate("game.news"), "nil") << "the package has no news";
+    run("game.screen:removeFromParent()");
+    sandbox.writable().write("luaScript/news.lua", "serverNews = 'Patch notes'");
+    EXPECT_TRUE(host->cppCallLuaFun("enterGameLua", "%"));
+    EXPECT_EQ(evaluate("game.news:getString()"), "Patch notes");
+    EXPECT_TRUE(luaErrors().empty());
+}
+
 TEST_F(SampleController, AnswersEveryCallInItsFormat) {
     bool handled = false;
     EXPECT_TRUE(host->cppCallLuaFun("addLoad", "%b", 1));

@@ -39,6 +39,16 @@ function enterGameLua()
   label:setColor(TEXT_COLOUR)
   label:setPosition(size.width / 2, size.height / 2)
   screen:addChild(label)
+  -- News come with the resource update (luaScript/news.lua is published by the server,
+  -- not packaged); without an update there are none.
+  initRequire("news")
+  if serverNews then
+    local news = engine.TrueTypeLabel.create(serverNews, WELCOME_FONT, 24)
+    news:setColor(TEXT_COLOUR)
+    news:setPosition(size.width / 2, size.height / 2 - 60)
+    screen:addChild(news)
+    game.news = news
+  end
   scene:addChild(screen, SCREEN_Z_ORDER)
   game.screen, game.label, game.entered = screen, label, true
 end
