@@ -1,0 +1,147 @@
+// The first manifest: its fetch with silent repeats and the retry prompt, and the
+// decision it carries: sandbox mode (and a sandbox manifest to fetch instead), an outdated
+// app (the new-version prompt; the update stops), or the notice and game-server addresses,
+// after which the version check starts.
+#include "LoaderManager.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "LoaderFetch.h"
+#include "engine/base/director.h"
+#include "engine/base/log.h"
+#include "engine/base/ref_dictionary.h"
+#include "engine/base/ref_string.h"
+#include "engine/network/http_response.h"
+#include "net/HttpParsing.h"
+#include "platform/GameInfo.h"
+#include "platform/PlatformTools.h"
+#include "util/EventData.h"
+#include "util/LanManager.h"
+#include "util/MyXmlParser.h"
+#include "util/TransformType.h"
+
+namespace {
+
+const char* const kManifestTag = "firstXML";
+const char* const kServerPath = "index.php?";
+
+// The manifest as a text table, looked up by key.
+class Manifest {
+public:
+    explicit Manifest(const std::string& body) : parser_(MyXmlParser::createWithData(body.c_str())) {}
+
+    bool has(const std::string& key) const { return value(key) != nullptr; }
+    // The value as written; "" for an absent key.
+    std::string text(const std::string& key) const {
+        const engine::RefString* found = value(key);
+        return found ? found->getCString() : "";
+    }
+    // A value that holds a single quote anywhere loses its first and last characters.
+    std::string unquoted(const std::string& key) const {
+        const std::string written = text(key);
+        if (written.find('\'') == std::string::npos) return written;
+        return written.size() < 2 ? std::string() : written.substr(1, written.size() - 2);
+    }
+    int number(const std::string& key) const { return TransformType::CharToInt(text(key).c_str()); }
+    // Keys that contain "domain" and are not "domain" itself: the numbered alternatives.
+    int alternativeServers() const {
+        int count = 0;
+        for (const auto& entry : parser_->getData()->entries())
+            count += entry.first != "domain" && entry.first.find("domain") != std::string::npos;
+        return count;
+    }
+
+private:
+    const engine::RefString* value(const std::string& key) const {
+        return static_cast<const engine::RefString*>(parser_->getData()->objectForKey(key));
+    }
+
+    std::unique_ptr<MyXmlParser> parser_;
+};
+
+}  // namespace
+
+void LoaderManager::initLoadRes(bool /*ignored*/) {
+    const std::string address = LanManager::getInstance()->getMyConfigTextByName("serverUrl");
+    engine::log("begin get firstXML---%s", address.c_str());
+    relay_->fetch(LoaderFetchKind::Manifest, kManifestTag, address);
+}
+
+void LoaderManager::onGetFirstFinished(engine::HttpClient* /*client*/, engine::HttpResponse* response) {
+    const LoaderFetched fetched = fetchedBy(response);
+    const bool succeeded = response && response->isSucceeded();
+    if (succeeded && fetched.tag != kManifestTag) {
+        reTryConst = 0;
+        return;
+    }
+    if (succeeded) engine::log("end get firstXML---");
+    // A manifest that lacks what the decision needs counts as a failed fetch.
+    if (succeeded && applyManifest(response->getBodyText())) return;
+    if (mayRepeat(kNetworkRepeats)) {
+        relay_->fetch(LoaderFetchKind::Manifest, fetched.tag, fetched.address);
+        return;
+    }
+    promptRetry(fetched.tag, fetched.address, "reDownLoadFirst", &LoaderManager::reDownLoadFirst);
+}
+
+bool LoaderManager::applyManifest(const std::string& body) {
+    const Manifest manifest(body);
+    const int appVersion = TransformType::CharToInt(LanManager::getInstance()->getMyConfigTextByName("app_ver"));
+    GameInfo* info = GameInfo::getInstance();
+
+    if (manifest.has("sandbox_ver") && manifest.number("sandbox_ver") == appVersion) {
+        info->setIntValueDic("isSandBox", 1, true);
+        if (manifest.has("sandbox_first_xml")) {
+            reTryConst = 0;
+            relay_->fetch(LoaderFetchKind::Manifest, kManifestTag, manifest.unquoted("sandbox_first_xml"));
+            return true;
+        }
+    }
+    if (manifest.has("testType")) info->setStringValueDic("testType", manifest.text("testType"));
+    if (!manifest.has("app_ver")) {
+        engine::log("LoaderManager: the manifest has no app_ver");
+        return false;
+    }
+
+    if (appVersion < manifest.number("app_ver")) {
+        reTryConst = 0;
+        if (manifest.has("downUrl")) info->setStringValueDic("downUrl", manifest.unquoted("downUrl"));
+        EventData::addEventListener(this, static_cast<EventHandler>(&LoaderManager::downLoadNewVersion),
+                                    "downLoadNewVersion", nullptr);
+        const LanManager* texts = LanManager::getInstance();
+        PlatformTools::alertDialogOne("downLoadNewVersion", texts->getMyTextByName("error_cue"),
+                                      texts->getMyTextByName("dialogbox_newVersion"),
+                                      texts->getMyTextByName("btnText_sure"));
+        return true;
+    }
+
+    const int alternatives = manifest.alternativeServers();
+    const std::string serverKey =
+        alternatives == 0 ? "domain" : "domain" + TransformType::IntToString(static_cast<int>(lrand48() % alternatives) + 1);
+    for (const std::string& key : {std::string("gong_gao"), serverKey}) {
+        if (manifest.has(key)) continue;
+        engine::log("LoaderManager: the manifest has no %s", key.c_str());
+        return false;
+    }
+    reTryConst = 0;
+    info->setStringValueDic("gonggaoUrl", manifest.unquoted("gong_gao"));
+    std::string server = manifest.unquoted(serverKey);
+    if (server.find(kServerPath) == std::string::npos) server += kServerPath;
+    info->setStringValueDic("game_url", server);
+    HttpParsing::getInstance()->setServerUrl(server);
+    beginLoadRequest(nullptr);
+    return true;
+}
+
+void LoaderManager::reDownLoadFirst(engine::Ref* /*sender*/) {
+    EventData::removeEventListener(this, "reDownLoadFirst");
+    relay_->fetch(LoaderFetchKind::Manifest, _reLoad_tagName, _reLoad_tagUrl);
+}
+
+void LoaderManager::downLoadNewVersion(engine::Ref* /*sender*/) {
+    EventData::removeEventListener(this, "downLoadNewVersion");
+    const std::string address = GameInfo::getInstance()->getStringValueDic("downUrl");
+    if (!address.empty()) PlatformTools::openURL(address);
+    else engine::Director::getInstance()->end();
+}

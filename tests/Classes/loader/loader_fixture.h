@@ -1,0 +1,83 @@
+// The updater's world for unit tests: a file sandbox with the loading screen's assets and
+// the config and language tables, a recorded stage, the platform classes played by a
+// recorder, and the updater's fetches recorded instead of sent, so a test answers each
+// one by hand with a made response. Everything the updater leaves behind (globals, the
+// version map, the singletons it reaches) is reset after each test.
+#pragma once
+
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include <json/value.h>
+
+#include "Classes/net/messaging_doubles.h"
+#include "LoaderFetch.h"
+#include "LoaderManager.h"
+#include "support/log_capture.h"
+#include "support/stage.h"
+#include "support/temp_dir.h"
+
+class UI_Loading;
+
+namespace loader_test {
+
+// Language texts the updater shows.
+constexpr char kCue[] = "Notice";
+constexpr char kLinkLost[] = "Link lost";
+constexpr char kRetry[] = "Retry";
+constexpr char kNewVersion[] = "New version";
+constexpr char kSure[] = "OK";
+constexpr char kDownloading[] = "Downloading ";
+constexpr char kDone[] = "Done";
+constexpr char kBroken[] = " is broken";
+
+struct Fetch {
+    LoaderFetchKind kind;
+    std::string tag;
+    std::string address;
+};
+
+struct Dialog {
+    std::string event, title, message, button;
+};
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The config table with app_ver and serverUrl, plus extra elements.
+    void writeConfig(int appVersion, const std::string& extra = "");
+    LoaderManager* loader() { return LoaderManager::getInstance(true); }
+    // The loading screen on a running scene, as the updater's start puts it.
+    UI_Loading* showLoadingScreen();
+
+    // Answers the last fetch (or the given one) through the updater's handler for its kind.
+    void answer(const std::string& body, long status = 200);
+    void answer(const Fetch& fetch, const std::string& body, long status = 200);
+    void fail();
+    const Fetch& lastFetch() const { return fetches.back(); }
+    int fetchCount(const std::string& tag) const;
+
+    // The private base32 text of a JSON value, as the updater's list files hold it.
+    static std::string listFile(const Json::Value& value);
+    static Json::Value readListFile(const test_support::TempDir& dir, const std::string& name);
+
+    // Platform dialogs opened so far.
+    std::vector<Dialog> dialogs() const;
+    // The player presses the last dialog's button: the platform reports it, and the
+    // event reaches the bus at the start of the next frame.
+    void pressDialogButton();
+
+    // A resource list of files to download from http://127.0.0.1:9/dl/: logical name to body.
+    static Json::Value listOf(const std::vector<std::pair<std::string, std::string>>& files,
+                              const std::string& version = "2", int size = 10);
+
+    test_support::FileSandbox sandbox;
+    test_support::Stage stage;
+    test_support::LogCapture log;
+    messaging_test::PlatformCallRecorder platform;
+    std::vector<Fetch> fetches;
+};
+
+}  // namespace loader_test
