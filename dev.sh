@@ -4,6 +4,8 @@
 #   ./dev.sh build   configure and build (build/)
 #   ./dev.sh test    setup + build + every test; with CI set, also the sanitizer run
 #   ./dev.sh bench   setup + optimised build (build-bench/) + benchmarks
+#   ./dev.sh demo    setup + build + the sample game from boot through its update into the
+#                    game script, headless, with screenshots in build/demo/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -83,6 +85,36 @@ bench() {
   done
 }
 
+# Publishes the sample's server-side resource set, serves it with the dev server on the
+# port the packaged config names, and runs the host headless from a fresh writable
+# directory: splash, loading screen and update, then the game script.
+demo() {
+  setup
+  build
+  local out=build/demo
+  rm -rf "$out"
+  mkdir -p "$out"
+  build/tools/respack/vellum-respack --source samples/vellumreach/server/resources/1.1 \
+    --out "$out/published" --version 1.1 --indx 2 --download-dir '{{host}}/download/'
+  build/tools/devserver/vellum-devserver --port 8765 \
+    --config samples/vellumreach/server/devserver.json \
+    --resource-list "$out/published/resource_list.json" \
+    --resources "$out/published/download" > "$out/devserver.log" 2>&1 &
+  local server=$!
+  trap 'kill "$server" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    grep -q "listening on" "$out/devserver.log" && break
+    sleep 0.1
+  done
+  build/hosts/desktop/vellum-desktop --headless --resources samples/vellumreach/res \
+    --writable "$out/writable" --seconds 16 \
+    --screenshot "1:$out/1-splash.png" --screenshot "6.05:$out/2-loading.png" \
+    --screenshot "15:$out/3-game.png" 2>&1 | tee "$out/host.log"
+  kill "$server" 2>/dev/null || true
+  trap - EXIT
+  echo "demo: screenshots in $out (1-splash.png, 2-loading.png, 3-game.png); logs host.log, devserver.log"
+}
+
 cmd=${1:-}
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -90,5 +122,6 @@ case "$cmd" in
   build) setup; build ;;
   test)  test_all ;;
   bench) bench "$@" ;;
-  *) echo "usage: ./dev.sh setup|build|test|bench" >&2; exit 2 ;;
+  demo)  demo ;;
+  *) echo "usage: ./dev.sh setup|build|test|bench|demo" >&2; exit 2 ;;
 esac

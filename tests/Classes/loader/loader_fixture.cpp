@@ -1,56 +1,23 @@
 #include "Classes/loader/loader_fixture.h"
 
-#include "GameVersion.h"
-#include "Manage.h"
 #include "UI_Loading.h"
 #include "engine/2d/scene.h"
 #include "engine/base/director.h"
 #include "engine/network/http_response.h"
 #include "engine/platform/file_utils.h"
-#include "engine/script/lua_engine.h"
-#include "lua/LuaManage.h"
 #include "net/HttpParsing.h"
-#include "platform/GameInfo.h"
 #include "platform/PlatformCallbacks.h"
 #include "support/loading_screen_assets.h"
-#include "util/LanManager.h"
 #include "util/base64/MD5.h"
-#include "util/base64/MyBase64.h"
-#include "util/json/JsonUtil.h"
 
 namespace loader_test {
 
-namespace {
-
-void resetUpdaterGlobals() {
-    myResData = Json::Value();
-    newResData = Json::Value();
-    downLoadedData = Json::Value();
-    res_version.clear();
-    resUrl.clear();
-    loadStep = 0;
-    loadLength = 0;
-    reTryConst = 0;
-    needReLan = false;
-    loadCount = 0;
-    _reLoad_tagName.clear();
-    _reLoad_tagUrl.clear();
-}
-
-}  // namespace
-
 void LoaderTest::SetUp() {
-    resetUpdaterGlobals();
+    resetLoaderGlobals();
     engine::FileUtils::getInstance().setSearchPaths({sandbox.writable().path()});
     test_support::LoadingScreenAssets::write(sandbox);
     writeConfig(11);
-    sandbox.packaged().write("config/language_en.xml",
-                             std::string("<t><loading_title_1>Checking</loading_title_1>") + "<error_cue>" + kCue +
-                                 "</error_cue><error_linkNetAgain>" + kLinkLost + "</error_linkNetAgain><error_reTry>" +
-                                 kRetry + "</error_reTry><dialogbox_newVersion>" + kNewVersion +
-                                 "</dialogbox_newVersion><btnText_sure>" + kSure + "</btnText_sure><loading_title_2>" +
-                                 kDownloading + "</loading_title_2><loading_title_3>" + kDone +
-                                 "</loading_title_3><loading_errow_2>" + kBroken + "</loading_errow_2></t>");
+    sandbox.packaged().write("config/language_en.xml", languageTable());
     HttpParsing::destroyInstance();
     setLoaderFetchStarter([this](LoaderFetchKind kind, const std::string& tag, const std::string& address) {
         fetches.push_back({kind, tag, address});
@@ -59,21 +26,7 @@ void LoaderTest::SetUp() {
     });
 }
 
-void LoaderTest::TearDown() {
-    if (LuaManage* host = LuaManage::sharedHD(false)) {
-        host->release();
-        engine::LuaEngine::destroyInstance();
-    }
-    Manage::deleteGame();
-    UI_Loading::deleteMe();
-    setLoaderFetchStarter({});
-    HttpParsing::destroyInstance();
-    GameInfo::destroyInstance();
-    LanManager::destroyInstance();
-    app_language = "zh";
-    GameVersion::setResMap(Json::Value());
-    resetUpdaterGlobals();
-}
+void LoaderTest::TearDown() { resetLoaderWorld(); }
 
 void LoaderTest::writeConfig(int appVersion, const std::string& extra) {
     sandbox.packaged().write("config/config.xml", "<c><app_language>en</app_language><use_sdk>3</use_sdk><app_ver>" +
@@ -108,20 +61,6 @@ int LoaderTest::fetchCount(const std::string& tag) const {
     int count = 0;
     for (const Fetch& fetch : fetches) count += fetch.tag == tag;
     return count;
-}
-
-std::string LoaderTest::listFile(const Json::Value& value) {
-    const std::string text = JsonUtil::JsonToJsonStr(value);
-    return base32_encode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()),
-                         kBase32Private)
-        .c_str();
-}
-
-Json::Value LoaderTest::readListFile(const test_support::TempDir& dir, const std::string& name) {
-    const std::string text = dir.read(name);
-    const std::string json =
-        base32_decode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), kBase32Private);
-    return JsonUtil::JsonFromJsonStr(json.c_str());
 }
 
 std::vector<Dialog> LoaderTest::dialogs() const {

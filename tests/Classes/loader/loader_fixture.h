@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include "Classes/loader/loader_world.h"
 #include "Classes/net/messaging_doubles.h"
 #include "LoaderFetch.h"
 #include "LoaderManager.h"
@@ -20,16 +21,6 @@
 class UI_Loading;
 
 namespace loader_test {
-
-// Language texts the updater shows.
-constexpr char kCue[] = "Notice";
-constexpr char kLinkLost[] = "Link lost";
-constexpr char kRetry[] = "Retry";
-constexpr char kNewVersion[] = "New version";
-constexpr char kSure[] = "OK";
-constexpr char kDownloading[] = "Downloading ";
-constexpr char kDone[] = "Done";
-constexpr char kBroken[] = " is broken";
 
 struct Fetch {
     LoaderFetchKind kind;
@@ -58,10 +49,6 @@ protected:
     void fail();
     const Fetch& lastFetch() const { return fetches.back(); }
     int fetchCount(const std::string& tag) const;
-
-    // The private base32 text of a JSON value, as the updater's list files hold it.
-    static std::string listFile(const Json::Value& value);
-    static Json::Value readListFile(const test_support::TempDir& dir, const std::string& name);
 
     // Platform dialogs opened so far.
     std::vector<Dialog> dialogs() const;

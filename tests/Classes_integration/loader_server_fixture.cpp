@@ -1,0 +1,134 @@
+#include "loader_server_fixture.h"
+
+#include <chrono>
+#include <thread>
+#include <httplib.h>
+#include <lua.hpp>
+
+#include "GameVersion.h"
+#include "Manage.h"
+#include "engine/base/director.h"
+#include "engine/platform/file_utils.h"
+#include "lua/LuaManage.h"
+#include "platform/PlatformCallbacks.h"
+#include "support/loading_screen_assets.h"
+#include "util/base64/MD5.h"
+
+namespace loader_integration {
+
+namespace {
+
+// Sets a global saying which copy ran, counts the game's entries.
+const char* const kPackagedController = R"(
+controllerCopy = "packaged"
+function enterGameLua() entries = (entries or 0) + 1 end
+)";
+
+}  // namespace
+
+void LoaderServerTest::SetUp() {
+    loader_test::resetLoaderGlobals();
+    engine::FileUtils::getInstance().setSearchPaths({sandbox.writable().path()});
+    test_support::LoadingScreenAssets::write(sandbox);
+    sandbox.packaged().write("config/language_en.xml", loader_test::languageTable());
+    sandbox.packaged().write("luaScript/controller.lua", kPackagedController);
+    HttpParsing::destroyInstance();
+    // The platform's dialog: its button is pressed, and the press comes back later.
+    platform.answers["alertDialogOne"] = [this](const engine::jni::Arguments& arguments) {
+        PlatformCallbacks::cdispatchEvent(arguments[0].getText());
+    };
+    resourceList = Json::Value(Json::objectValue);
+    resourceList["version"] = "2";
+    resourceList["indx"] = 2;
+    resourceList["short_version"] = "2.0";
+    resourceList["download_dir"] = "{{host}}/download/";
+    resourceList["size"] = 0;
+    resourceList["sizeX"] = "0 B";
+    resourceList["content"]["modify"] = Json::Value(Json::objectValue);
+}
+
+void LoaderServerTest::TearDown() {
+    loader_test::resetLoaderWorld();
+    server_.reset();
+}
+
+void LoaderServerTest::publish(const std::string& name, const std::string& body) {
+    const std::string digest = md5(body);
+    downloads.write(GameVersion::getResDownNameByName(name, digest), body);
+    resourceList["content"]["modify"][name] = digest;
+    resourceList["size"] = resourceList["size"].asInt() + static_cast<int>(body.size());
+}
+
+devserver::ManifestEntries LoaderServerTest::defaultManifest() {
+    return {{"app_ver", "1"}, {"gong_gao", "http://{{host}}/download/notice.html"},
+            {"domain", "http://{{host}}/index.php?"}};
+}
+
+void LoaderServerTest::startServer(Manifests manifests) {
+    devserver::ServerSetup setup;
+    setup.content.manifests = std::move(manifests);
+    setup.content.resourceList = resourceList;
+    setup.downloadDirectory = downloads.path();
+    setup.admin = true;
+    server_ = std::make_unique<messaging_integration::ServerThread>(std::move(setup));
+    ASSERT_GT(server_->port(), 0);
+    sandbox.packaged().write("config/config.xml", "<c><app_language>en</app_language><use_sdk>0</use_sdk>"
+                                                  "<app_ver>1</app_ver><serverUrl>http://" +
+                                                      host() + "/manifest.xml</serverUrl></c>");
+}
+
+void LoaderServerTest::launch() { engine::Director::getInstance()->runWithScene(Manage::scene()); }
+
+bool LoaderServerTest::frameUntil(const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        stage.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void LoaderServerTest::setFaults(const std::string& json) {
+    httplib::Client client("127.0.0.1", server_->port());
+    const httplib::Result result = client.Post("/admin/faults", json, "application/json");
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->status, 200) << result->body;
+}
+
+int LoaderServerTest::served(const std::string& path) const {
+    int count = 0;
+    for (const std::string& line : log.lines())
+        count += line.find(" GET " + path + " ") != std::string::npos;
+    return count;
+}
+
+std::vector<std::string> LoaderServerTest::dialogEvents() const {
+    std::vector<std::string> events;
+    for (const auto& call : platform.calls)
+        if (call.name == "alertDialogOne") events.push_back(call.arguments[0].getText());
+    return events;
+}
+
+int LoaderServerTest::luaNumber(const char* name) {
+    LuaManage* host = LuaManage::sharedHD(false);
+    if (!host) return -1;
+    lua_State* L = host->getLuaState();
+    lua_getglobal(L, name);
+    const int value = static_cast<int>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    return value;
+}
+
+std::string LoaderServerTest::luaText(const char* name) {
+    LuaManage* host = LuaManage::sharedHD(false);
+    if (!host) return "";
+    lua_State* L = host->getLuaState();
+    lua_getglobal(L, name);
+    const char* text = lua_tostring(L, -1);
+    const std::string value = text ? text : "";
+    lua_pop(L, 1);
+    return value;
+}
+
+}  // namespace loader_integration
