@@ -3,13 +3,11 @@
 #include <chrono>
 #include <thread>
 #include <httplib.h>
-#include <lua.hpp>
 
 #include "GameVersion.h"
 #include "Manage.h"
 #include "engine/base/director.h"
 #include "engine/platform/file_utils.h"
-#include "lua/LuaManage.h"
 #include "platform/PlatformCallbacks.h"
 #include "support/loading_screen_assets.h"
 #include "util/base64/MD5.h"
@@ -108,27 +106,6 @@ std::vector<std::string> LoaderServerTest::dialogEvents() const {
     for (const auto& call : platform.calls)
         if (call.name == "alertDialogOne") events.push_back(call.arguments[0].getText());
     return events;
-}
-
-int LoaderServerTest::luaNumber(const char* name) {
-    LuaManage* host = LuaManage::sharedHD(false);
-    if (!host) return -1;
-    lua_State* L = host->getLuaState();
-    lua_getglobal(L, name);
-    const int value = static_cast<int>(lua_tonumber(L, -1));
-    lua_pop(L, 1);
-    return value;
-}
-
-std::string LoaderServerTest::luaText(const char* name) {
-    LuaManage* host = LuaManage::sharedHD(false);
-    if (!host) return "";
-    lua_State* L = host->getLuaState();
-    lua_getglobal(L, name);
-    const char* text = lua_tostring(L, -1);
-    const std::string value = text ? text : "";
-    lua_pop(L, 1);
-    return value;
 }
 
 }  // namespace loader_integration

@@ -41,14 +41,11 @@ protected:
 
     bool frameUntil(const std::function<bool()>& done);
     // Frames until the game's entry function has run.
-    bool untilEntered() { return frameUntil([this] { return luaNumber("entries") > 0; }); }
+    bool untilEntered() { return frameUntil([] { return loader_test::luaNumber("entries") > 0; }); }
     void setFaults(const std::string& json);
     // Requests the dev server logged for a path (for example "/download/a_<md5>.png").
     int served(const std::string& path) const;
     std::vector<std::string> dialogEvents() const;
-    // A Lua global as a number; -1 without a script host.
-    static int luaNumber(const char* name);
-    static std::string luaText(const char* name);
 
     std::string host() const { return "127.0.0.1:" + std::to_string(server_->port()); }
 

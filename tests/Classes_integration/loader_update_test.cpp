@@ -20,6 +20,7 @@ function enterGameLua() entries = (entries or 0) + 1 end
 )";
 const char* const kDownloadedLanguage = "<t><error_cue>Neu</error_cue></t>";
 
+using loader_test::luaText;
 using loader_test::readListFile;
 
 class LoaderUpdate : public LoaderServerTest {};

@@ -1,8 +1,6 @@
 // The end of the update: the local list stored, the lists released, and the seven frames
 // to the game: closing title, the script host and the main script, the language table,
 // and the game's entry after the loading screen has gone.
-#include <lua.hpp>
-
 #include "Classes/loader/loader_fixture.h"
 #include "GameVersion.h"
 #include "UI_Loading.h"
@@ -29,16 +27,6 @@ protected:
         LoaderTest::SetUp();
         sandbox.packaged().write("luaScript/controller.lua", kController);
         screen = showLoadingScreen();
-    }
-    // A Lua global as a number; -1 without a host, 0 when the global is not set.
-    static int luaNumber(const char* name) {
-        LuaManage* host = LuaManage::sharedHD(false);
-        if (!host) return -1;
-        lua_State* L = host->getLuaState();
-        lua_getglobal(L, name);
-        const int value = static_cast<int>(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-        return value;
     }
     std::string title() const { return screen->getTitleLabel()->getString(); }
     void completeWithNothingToDo() {

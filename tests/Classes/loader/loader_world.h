@@ -1,10 +1,11 @@
 // What the updater's unit and integration tests share: the language table the updater
-// shows its texts from, its list files, and the reset of everything an update leaves in the process (the
+// shows its texts from, its list files, the script host's globals, and the reset of everything an update leaves in the process (the
 // script host, the updater and its loading screen, the singletons it reaches, the version
 // map and the updater's globals).
 #pragma once
 
 #include <string>
+#include <lua.hpp>
 
 #include "GameVersion.h"
 #include "LoaderFetch.h"
@@ -54,6 +55,29 @@ inline Json::Value readListFile(const test_support::TempDir& dir, const std::str
     const std::string json =
         base32_decode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()), kBase32Private);
     return JsonUtil::JsonFromJsonStr(json.c_str());
+}
+
+// A global of the script host's Lua state as a number (0 when not set) or as text; -1 and
+// the empty text while there is no host.
+inline int luaNumber(const char* name) {
+    LuaManage* host = LuaManage::sharedHD(false);
+    if (!host) return -1;
+    lua_State* L = host->getLuaState();
+    lua_getglobal(L, name);
+    const int value = static_cast<int>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    return value;
+}
+
+inline std::string luaText(const char* name) {
+    LuaManage* host = LuaManage::sharedHD(false);
+    if (!host) return "";
+    lua_State* L = host->getLuaState();
+    lua_getglobal(L, name);
+    const char* text = lua_tostring(L, -1);
+    const std::string value = text ? text : "";
+    lua_pop(L, 1);
+    return value;
 }
 
 inline void resetLoaderGlobals() {
