@@ -1,12 +1,14 @@
-// The native functions the core offers to the game scripts, installed as Lua globals once
-// during the script host's set-up.
+// The native functions the core offers to the game scripts: 41 Lua globals, installed
+// once during the script host's set-up. They reach the script loader, the event bus, the
+// versioned names and the updater, the config table, the encodings, the game info store
+// and its SDK operations, the JSON files, the platform bridge and the messaging; the
+// bindings live in lua/register/, one file per service, and docs/scripting.md lists them
+// for script writers.
 //
-// Installed today: `initRequire(name)`, which runs "luaScript/" + name + ".lua" through the
-// host's script loader, and `send(query, showIndicator, asPost)`, a game-server request
-// through the queue. The rest of the scripts' native vocabulary (the game info store, JSON
-// files, encodings, the platform bridge) is not installed yet and joins this table as one
-// binding per service. Every binding reads its arguments, calls one
-// native operation and pushes at most one result; none raises a Lua error.
+// Every binding reads its arguments, calls one native operation and pushes at most one
+// result; none raises a Lua error. Bad arguments are logged with lines that begin
+// "[LUA ERROR]" and the binding then calls nothing and returns no result (the SDK's pay
+// and extra data go ahead with what they could read).
 #pragma once
 
 struct lua_State;
