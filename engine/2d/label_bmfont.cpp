@@ -102,7 +102,9 @@ void BitmapFontLabel::draw(Renderer* renderer, const Mat4& transform, uint32_t f
         QuadCommand::Setup setup;
         setup.globalDepth = getGlobalZOrder();
         setup.texture = batch.texture.get();
-        setup.programState = ProgramCache::getInstance().getProgramState(ProgramCache::kPositionTextureColorNoMvp);
+        setup.programState = programState_ ? programState_.get()
+                                           : ProgramCache::getInstance().getProgramState(
+                                                 ProgramCache::kPositionTextureColorNoMvp);
         setup.blend = blendFor(*batch.texture.get());
         setup.quads = batch.quads.data();
         setup.quadCount = batch.quads.size();

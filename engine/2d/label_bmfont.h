@@ -18,6 +18,7 @@
 #include "engine/2d/font_bitmap_layout.h"
 #include "engine/2d/node.h"
 #include "engine/2d/texture2d.h"
+#include "engine/renderer/program_state.h"
 #include "engine/renderer/quad.h"
 #include "engine/renderer/quad_command.h"
 
@@ -44,6 +45,8 @@ public:
     // The picture of a page; null for a page that could not be loaded or does not exist.
     Texture2D* getPageTexture(std::size_t page) const;
 
+    // Null restores the standard textured-quad program.
+    void setProgramState(ProgramState* state) override { programState_.reset(state); }
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
@@ -70,6 +73,7 @@ private:
     const BitmapFont* font_ = nullptr;  // borrowed from the bitmap font cache
     std::vector<PageBatch> pages_;      // by page id; sized when the font loads
     Color4B quadColor_{255, 255, 255, 255};  // the colour the quads carry now
+    RefPtr<ProgramState> programState_;      // null: the standard program
 };
 
 }  // namespace engine

@@ -85,7 +85,9 @@ void TrueTypeLabel::draw(Renderer* renderer, const Mat4& transform, uint32_t fla
     QuadCommand::Setup setup;
     setup.globalDepth = getGlobalZOrder();
     setup.texture = texture_.get();
-    setup.programState = ProgramCache::getInstance().getProgramState(ProgramCache::kPositionTextureColorNoMvp);
+    setup.programState = programState_ ? programState_.get()
+                                       : ProgramCache::getInstance().getProgramState(
+                                             ProgramCache::kPositionTextureColorNoMvp);
     setup.blend = BlendFunc::alphaNonPremultiplied();
     setup.quads = &quad_;
     setup.quadCount = 1;

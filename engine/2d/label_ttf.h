@@ -17,6 +17,7 @@
 #include "engine/2d/font_alignment.h"
 #include "engine/2d/node.h"
 #include "engine/2d/texture2d.h"
+#include "engine/renderer/program_state.h"
 #include "engine/renderer/quad.h"
 #include "engine/renderer/quad_command.h"
 
@@ -53,6 +54,8 @@ public:
     // The picture of the text; null when there is nothing to draw.
     Texture2D* getTexture() const { return texture_.get(); }
 
+    // Null restores the standard textured-quad program.
+    void setProgramState(ProgramState* state) override { programState_.reset(state); }
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
@@ -78,6 +81,7 @@ private:
     RefPtr<Texture2D> texture_;    // the current picture of the text
     Quad quad_;                    // rebuilt each draw (colour may change); drawn by command_
     QuadCommand command_;
+    RefPtr<ProgramState> programState_;  // null: the standard program
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ class Action;
 class ActionManager;
 class EventDispatcher;
 class Node;
+class ProgramState;
 class Renderer;
 
 // Behaviour a higher layer attaches to a node (such as extra shader passes). The node
@@ -144,6 +145,10 @@ public:
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     // Submits this node's own commands; transform is node to world. Default: nothing.
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
+
+    // The program state the node's own commands draw with, for node types that draw
+    // textured quads; the others ignore it. Null restores the type's standard program.
+    virtual void setProgramState(ProgramState*) {}
 
     void setExtension(std::unique_ptr<NodeExtension> extension);
     NodeExtension* getExtension() const { return extension_.get(); }

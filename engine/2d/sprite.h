@@ -60,7 +60,7 @@ public:
     void setBlendFunc(BlendFunc blend);
     BlendFunc getBlendFunc() const { return blend_; }
     // Null restores the default program state.
-    void setProgramState(ProgramState* state);
+    void setProgramState(ProgramState* state) override;
     ProgramState* getProgramState() const { return programState_.get(); }
 
     // Positions and texture coordinates as last laid out; colours as last drawn.

@@ -40,6 +40,8 @@ public:
     static void setHitTestHook(HitTestHook hook);
     bool hitTest(Vec2 worldPoint) const override;
 
+    // The picture draws with it.
+    void setProgramState(ProgramState* state) override { picture_->setProgramState(state); }
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
