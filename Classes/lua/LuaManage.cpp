@@ -10,6 +10,7 @@
 #include "GameVersion.h"
 #include "PixelTestScript.h"
 #include "build_settings.h"
+#include "eff/EffScript.h"
 #include "engine/base/log.h"
 #include "engine/script/active_script_engine.h"
 #include "engine/script/lua_engine.h"
@@ -133,6 +134,7 @@ void LuaManage::setUp() {
     luaEngine_ = engine::LuaEngine::getInstance();
     // The engine's bindings carry the methods the core adds to engine classes.
     pixel_test::registerScriptMethods(luaEngine_->getLuaState());
+    eff::registerScriptClasses(luaEngine_->getLuaState());
     luaEngine_->setXXTEAKeyAndSign(build_settings::kScriptKey, kScriptSecretLength, build_settings::kScriptSign,
                                    kScriptSecretLength);
     lua_State* L = getLuaState();
