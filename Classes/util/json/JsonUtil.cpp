@@ -25,11 +25,30 @@ const unsigned char* bytesOf(const std::string& text) { return reinterpret_cast<
 
 Json::Value failureValue() { return Json::Value(-1); }
 
+// Paths come from the scripts, which come from the server: a ".." segment (or a
+// backslash, which some file systems take as a separator) could reach outside the
+// writable directory.
+bool leavesTheWritableDirectory(const std::string& relative) {
+    if (relative.find('\\') != std::string::npos) return true;
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type slash = relative.find('/', start);
+        if (relative.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0)
+            return true;
+        if (slash == std::string::npos) return false;
+        start = slash + 1;
+    }
+}
+
 }  // namespace
 
 int JsonUtil::saveFile(const char* relPath, std::string content) {
     if (content.empty()) return -1;
     const std::string relative = relPath;
+    if (leavesTheWritableDirectory(relative)) {
+        engine::log("savePath refused: %s", relative.c_str());
+        return -1;
+    }
     const std::string base = engine::FileUtils::getInstance().getWritablePath();
     for (std::string::size_type slash = relative.find('/'); slash != std::string::npos;
          slash = relative.find('/', slash + 1)) {

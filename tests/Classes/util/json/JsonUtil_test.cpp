@@ -41,6 +41,20 @@ TEST_F(JsonFileStore, SaveFileOfEmptyContentCreatesNothing) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST_F(JsonFileStore, PathsThatLeaveTheWritableDirectoryAreRefused) {
+    for (const char* path : {"../escape.json", "a/../../escape.json", "..", "a\\b.json"}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        EXPECT_EQ(JsonUtil::saveFile(path, "data"), -1);
+        EXPECT_TRUE(log.contains(std::string("savePath refused: ") + path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(writable() + "../escape.json"));
+    // Dots inside names, and a leading "/" (the writable directory itself), stay allowed.
+    EXPECT_EQ(JsonUtil::saveFile("a..b/..c.json", "data"), 0);
+    EXPECT_EQ(JsonUtil::saveFile("/top.json", "data"), 0);
+    EXPECT_EQ(sandbox.writable().read("top.json"), "data");
+}
+
 TEST_F(JsonFileStore, SaveFileReplacesAndLeavesNoTemporary) {
     sandbox.writable().write("list.myData", "old content that is longer");
     ASSERT_EQ(JsonUtil::saveFile("list.myData", "new"), 0);
