@@ -39,15 +39,15 @@ int onProgress(void* userData, curl_off_t downloadTotal, curl_off_t downloaded, 
     return 0;
 }
 
-void initialiseCurlOnce() {
+}  // namespace
+
+void CurlSession::initialiseLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-}  // namespace
-
 CurlSession::CurlSession() {
-    initialiseCurlOnce();
+    initialiseLibrary();
     handle_ = curl_easy_init();
     if (!handle_) logAt(LogLevel::Error, "network", "HTTP: cannot create a libcurl handle");
 }

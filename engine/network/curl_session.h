@@ -15,6 +15,11 @@ public:
     using ProgressSink = std::function<void(void* opaque, double downloadTotal, double downloaded,
                                             double uploadTotal, double uploaded)>;
 
+    // libcurl's process-wide set-up, once; the client runs it on the main thread before
+    // its transfer thread starts, since the set-up (OpenSSL's among it) is not safe to race
+    // with a process that is ending.
+    static void initialiseLibrary();
+
     CurlSession();
     ~CurlSession();
     CurlSession(const CurlSession&) = delete;

@@ -1,5 +1,7 @@
 #include "engine/network/http_client.h"
 
+#include "engine/network/curl_session.h"
+
 #include <utility>
 #include "engine/base/director.h"
 #include "engine/base/log.h"
@@ -27,6 +29,7 @@ void HttpClient::send(HttpRequest* request) {
     const std::uint64_t id = nextTransferId_++;
     pending_->emplace(id, RefPtr<HttpRequest>(request));
     if (!transfers_) {
+        CurlSession::initialiseLibrary();
         std::weak_ptr<PendingRequests> pending = pending_;
         Scheduler* scheduler = scheduler_;
         transfers_ = std::make_unique<HttpTransferQueue>(

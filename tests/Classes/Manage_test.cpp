@@ -4,6 +4,7 @@
 
 #include "GameVersion.h"
 #include "LoaderManager.h"
+#include "net/HttpParsing.h"
 #include "UI_Loading.h"
 #include "engine/2d/sprite.h"
 #include "engine/base/director.h"
@@ -21,6 +22,10 @@ protected:
     void TearDown() override {
         Manage::deleteGame();
         LanManager::destroyInstance();
+        HttpParsing::destroyInstance();  // the updater's manifest fetch may be queued
+        myResData = Json::Value();
+        newResData = Json::Value();
+        downLoadedData = Json::Value();
     }
     // Picture n is 10·n pixels wide, so the test can tell which one is on screen.
     void writeSplash(const test_support::TempDir& dir, int number) {
@@ -128,6 +133,7 @@ TEST_F(SplashSequence, DeleteGameReleasesTheUpdaterOnce) {
 }
 
 TEST_F(SplashSequence, TheUpdatersEndEmptiesTheVersionMapAndTheLists) {
+    myResData = newResData = downLoadedData = Json::Value();
     Json::Value content;
     content["luaScript/main.lua"] = "0123456789abcdef0123456789abcdef";
     GameVersion::setResMap(content);
