@@ -132,7 +132,8 @@ LuaManage::~LuaManage() {
 
 void LuaManage::setUp() {
     luaEngine_ = engine::LuaEngine::getInstance();
-    // The engine's bindings carry the methods the core adds to engine classes.
+    // The engine's bindings carry what the core adds to them: methods on engine classes
+    // and the effect classes.
     pixel_test::registerScriptMethods(luaEngine_->getLuaState());
     eff::registerScriptClasses(luaEngine_->getLuaState());
     luaEngine_->setXXTEAKeyAndSign(build_settings::kScriptKey, kScriptSecretLength, build_settings::kScriptSign,

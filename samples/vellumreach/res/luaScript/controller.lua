@@ -70,9 +70,9 @@ function respondEvent(name, json)
   game.events[#game.events + 1] = { name = name, json = json }
 end
 
--- A colour effect for a flash action. The colour text is "r,g,b" (0-255). Until shader
--- effects reach the scripts, the effect is a node carrying the colour, and putting it on
--- a target tints the target with it.
+-- A colour effect for a flash action. The colour text is "r,g,b" (0-255). The sample keeps
+-- it simple: the effect is a node carrying the colour, and putting it on a target tints
+-- the target with it (a game would build an engine.EffShader from a fragment shader).
 function getColorTransformShaderEff(colourText)
   local r, g, b = string.match(colourText or "", "^%s*(%d+)%s*,%s*(%d+)%s*,%s*(%d+)%s*$")
   local effect = engine.Node.create()
