@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+#include "ExtensionSlot.h"
 #include "engine/2d/sprite.h"
 #include "engine/renderer/program_cache.h"
 #include "engine/renderer/quad_command.h"
@@ -40,15 +41,9 @@ void EffectSlots::drawOver(engine::Node& node, engine::Renderer* renderer, const
     }
 }
 
-EffectSlots* slotsOf(const engine::Node& node) { return dynamic_cast<EffectSlots*>(node.getExtension()); }
+EffectSlots* slotsOf(const engine::Node& node) { return extension_slot::find<EffectSlots>(node); }
 
-EffectSlots& attachSlots(engine::Node& node) {
-    if (EffectSlots* existing = slotsOf(node)) return *existing;
-    auto slots = std::make_unique<EffectSlots>();
-    EffectSlots& attached = *slots;
-    node.setExtension(std::move(slots));
-    return attached;
-}
+EffectSlots& attachSlots(engine::Node& node) { return extension_slot::findOrAttach<EffectSlots>(node); }
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <set>
 
+#include "ExtensionSlot.h"
+
 namespace pixel_test {
 namespace {
 
@@ -12,17 +14,9 @@ std::set<std::string>& registeredPaths(const engine::TextureCache&) {
     return paths;
 }
 
-PixelCopy* pixelCopyOf(const engine::Texture2D& texture) {
-    return dynamic_cast<PixelCopy*>(texture.getExtension());
-}
+PixelCopy* pixelCopyOf(const engine::Texture2D& texture) { return extension_slot::find<PixelCopy>(texture); }
 
-PixelCopy& attachPixelCopy(engine::Texture2D& texture) {
-    if (PixelCopy* existing = pixelCopyOf(texture)) return *existing;
-    auto copy = std::make_unique<PixelCopy>();
-    PixelCopy& attached = *copy;
-    texture.setExtension(std::move(copy));
-    return attached;
-}
+PixelCopy& attachPixelCopy(engine::Texture2D& texture) { return extension_slot::findOrAttach<PixelCopy>(texture); }
 
 }  // namespace
 
