@@ -8,6 +8,7 @@
 // its ratio and the goal it is held to. Extra Google Benchmark flags pass through; a filter
 // that drops one half of a pair leaves that row "not run".
 #include <benchmark/benchmark.h>
+#include "interleaved_run.h"
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -332,16 +333,8 @@ int main(int argc, char** argv) {
     registerBase32();
     registerZipBase32();
 
-    // Interleaving is on unless the command line turns it off (a later flag wins).
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!runInterleaved(argc, argv, reporter)) return 1;
     printSummary(reporter.results);
-    benchmark::Shutdown();
     return 0;
 }

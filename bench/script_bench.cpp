@@ -4,6 +4,7 @@
 // repetitions and report their median; the summary prints the ratio and its goal.
 // Extra Google Benchmark flags pass through.
 #include <benchmark/benchmark.h>
+#include "interleaved_run.h"
 
 #include <cstdio>
 #include <map>
@@ -70,15 +71,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, body] : {std::pair{kHost, throughTheHost}, std::pair{kHandWritten, handWritten}}) {
         benchmark::RegisterBenchmark(name, body)->Repetitions(7)->ReportAggregatesOnly(true)->MinTime(0.2);
     }
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!runInterleaved(argc, argv, reporter)) return 1;
 
     const auto ours = reporter.secondsPerCall.find(kHost);
     const auto reference = reporter.secondsPerCall.find(kHandWritten);
