@@ -23,6 +23,14 @@
 
 namespace messaging_integration {
 
+// Changes the fault switches of a dev server started with its admin endpoint.
+inline void postFaults(int port, const std::string& json) {
+    httplib::Client client("127.0.0.1", port);
+    const httplib::Result result = client.Post("/admin/faults", json, "application/json");
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->status, 200) << result->body;
+}
+
 class ServerThread {
 public:
     explicit ServerThread(devserver::ServerSetup setup) : server_(std::move(setup)) {
@@ -99,12 +107,7 @@ protected:
     }
 
     // POST /admin/faults with a JSON fault request.
-    void setFaults(const std::string& json) {
-        httplib::Client client("127.0.0.1", server_.port());
-        const httplib::Result result = client.Post("/admin/faults", json, "application/json");
-        ASSERT_TRUE(result);
-        ASSERT_EQ(result->status, 200) << result->body;
-    }
+    void setFaults(const std::string& json) { postFaults(server_.port(), json); }
 
     // The dev server's request-log lines of a route ("game", "files").
     std::vector<std::string> served(const std::string& route) const {

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include "GameVersion.h"
+#include "dev_server_fixture.h"
 #include "Manage.h"
 #include "engine/base/director.h"
 #include "engine/platform/file_utils.h"
@@ -87,12 +88,7 @@ bool LoaderServerTest::frameUntil(const std::function<bool()>& done) {
     return true;
 }
 
-void LoaderServerTest::setFaults(const std::string& json) {
-    httplib::Client client("127.0.0.1", server_->port());
-    const httplib::Result result = client.Post("/admin/faults", json, "application/json");
-    ASSERT_TRUE(result);
-    ASSERT_EQ(result->status, 200) << result->body;
-}
+void LoaderServerTest::setFaults(const std::string& json) { messaging_integration::postFaults(server_->port(), json); }
 
 int LoaderServerTest::served(const std::string& path) const {
     int count = 0;
