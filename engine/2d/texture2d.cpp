@@ -2,7 +2,7 @@
 
 #include <GLES2/gl2.h>
 #include "engine/base/log.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include "engine/2d/image.h"
 #include "engine/2d/texture2d.h"
 #include "engine/base/log.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/renderer/program.h"
 #include "engine/renderer/program_state.h"
 #include "engine/renderer/quad_command.h"

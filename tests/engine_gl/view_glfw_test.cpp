@@ -6,7 +6,7 @@
 #include <string>
 #include "engine/2d/image.h"
 #include "engine/base/release_pool.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/renderer/gles2_backend.h"
 #include "engine/renderer/renderer.h"
 #include "gl_fixture.h"

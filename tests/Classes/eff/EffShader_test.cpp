@@ -7,7 +7,7 @@
 #include "engine/base/ref.h"
 #include "engine/base/release_pool.h"
 #include "engine/platform/file_utils.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/renderer/program.h"
 #include "engine/renderer/standard_shaders.h"
 #include "support/log_capture.h"

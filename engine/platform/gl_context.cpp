@@ -1,4 +1,4 @@
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 
 #include "engine/base/director.h"
 
