@@ -3,8 +3,8 @@
 #include <GLES2/gl2.h>
 #include <cstddef>
 #include <cstdint>
-#include "engine/2d/image.h"
-#include "engine/2d/texture2d.h"
+#include "engine/renderer/image.h"
+#include "engine/renderer/texture2d.h"
 #include "engine/base/log.h"
 #include "engine/platform/gl_context.h"
 #include "engine/renderer/program.h"

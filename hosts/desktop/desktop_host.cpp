@@ -7,7 +7,7 @@
 
 #include <lua.hpp>
 
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/base/director.h"
 #include "engine/base/log.h"
 #include "engine/platform/app_entry.h"

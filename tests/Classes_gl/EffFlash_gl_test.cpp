@@ -6,7 +6,7 @@
 
 #include <lua.hpp>
 #include "Classes/eff/flash_fragment.h"
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/2d/scene.h"
 #include "engine/2d/sprite.h"
 #include "engine/base/director.h"

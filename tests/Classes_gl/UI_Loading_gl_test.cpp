@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/2d/scene.h"
 #include "engine/base/director.h"
 #include "engine/platform/file_utils.h"

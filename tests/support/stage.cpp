@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/2d/texture_cache.h"
 #include "engine/base/director.h"
 #include "engine/base/release_pool.h"

@@ -1,4 +1,4 @@
-#include "engine/2d/texture2d.h"
+#include "engine/renderer/texture2d.h"
 
 #include <GLES2/gl2.h>
 #include "engine/base/log.h"
