@@ -3,7 +3,7 @@
 #include <memory>
 #include "engine/base/director.h"
 #include "engine/base/event_dispatcher.h"
-#include "engine/base/event_listener_touch.h"
+#include "engine/platform/event_listener_touch.h"
 
 namespace engine {
 

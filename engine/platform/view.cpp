@@ -1,9 +1,9 @@
 #include "engine/platform/view.h"
 
 #include "engine/base/director.h"
-#include "engine/base/event_touch.h"
 #include "engine/base/log.h"
-#include "engine/base/touch.h"
+#include "engine/platform/event_touch.h"
+#include "engine/platform/touch.h"
 
 namespace engine {
 

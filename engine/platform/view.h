@@ -15,8 +15,8 @@
 
 #include <map>
 #include "engine/base/ref.h"
-#include "engine/base/touch.h"
 #include "engine/math/geometry.h"
+#include "engine/platform/touch.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include "engine/2d/texture_cache.h"
 #include "engine/base/director.h"
 #include "engine/base/event_dispatcher.h"
-#include "engine/base/event_listener_touch.h"
+#include "engine/platform/event_listener_touch.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/view_none.h"
 #include "engine/renderer/recording_backend.h"

@@ -15,7 +15,7 @@
 #include "engine/2d/scene.h"
 #include "engine/base/director.h"
 #include "engine/base/event_dispatcher.h"
-#include "engine/base/event_listener_touch.h"
+#include "engine/platform/event_listener_touch.h"
 #include "engine/platform/jni_desktop.h"
 #include "engine/platform/view.h"
 #include "platform/GameInfo.h"
