@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/gl_context.h"

@@ -5,7 +5,7 @@
 // startY =} in design units; the began function claims the touch by returning true.
 #include <lua.hpp>
 #include "engine/2d/node.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/event_listener_touch.h"
 #include "engine/platform/touch.h"
 #include "engine/script/engine_bindings.h"

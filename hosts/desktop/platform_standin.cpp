@@ -15,7 +15,7 @@
 #include "engine/2d/label_ttf.h"
 #include "engine/2d/layer_color.h"
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/event_dispatcher.h"
 #include "engine/platform/event_listener_touch.h"
 #include "engine/base/log.h"

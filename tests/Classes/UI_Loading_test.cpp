@@ -12,7 +12,7 @@
 #include "engine/2d/scene.h"
 #include "engine/2d/sprite.h"
 #include "engine/2d/texture_cache.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/event_dispatcher.h"
 #include "engine/platform/event_listener_touch.h"
 #include "engine/platform/file_utils.h"

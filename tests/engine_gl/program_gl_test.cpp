@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "gl_fixture.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/event_listener_custom.h"
 #include "engine/platform/gl_context.h"
 #include "engine/renderer/program.h"

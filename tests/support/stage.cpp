@@ -6,7 +6,7 @@
 #include <vector>
 #include "engine/renderer/image.h"
 #include "engine/2d/texture_cache.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/release_pool.h"
 #include "engine/platform/view_egl_offscreen.h"
 #include "engine/platform/view_none.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/eff/flash_fragment.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/ref.h"
 #include "engine/base/release_pool.h"
 #include "engine/platform/file_utils.h"

@@ -13,7 +13,7 @@
 #include "Classes/net/messaging_doubles.h"
 #include "engine/2d/layer.h"
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/event_dispatcher.h"
 #include "engine/platform/event_listener_touch.h"
 #include "engine/platform/jni_desktop.h"

@@ -14,8 +14,8 @@
 
 #include <memory>
 #include "engine/2d/action_manager.h"
+#include "engine/app/running_scene_walk.h"
 #include "engine/base/event_dispatcher.h"
-#include "engine/base/running_scene_walk.h"
 #include "engine/base/scheduler.h"
 #include "engine/math/geometry.h"
 

@@ -1,8 +1,8 @@
-#include "engine/base/running_scene_walk.h"
+#include "engine/app/running_scene_walk.h"
 
 #include "engine/2d/node.h"
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 
 #include "engine/2d/scene.h"
 #include "engine/base/release_pool.h"
