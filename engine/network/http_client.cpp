@@ -10,7 +10,7 @@
 namespace engine {
 
 HttpClient* HttpClient::getInstance() {
-    // Constructed after the director it delivers through, so destroyed before it.
+    // Constructed after the main scheduler it delivers through, so destroyed before it.
     static HttpClient client(getMainScheduler());
     return &client;
 }
