@@ -2,7 +2,7 @@
 
 #include "Manage.h"
 #include "PixelTestTexture.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/view.h"
 #include "engine/platform/window_view.h"
 

@@ -3,7 +3,7 @@
 // runs the root scene; everything else starts from there.
 #pragma once
 
-#include "engine/platform/application.h"
+#include "engine/app/application.h"
 
 class GameApplication : public engine::Application {
 public:

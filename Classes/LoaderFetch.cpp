@@ -1,7 +1,7 @@
 #include "LoaderFetch.h"
 
 #include "LoaderManager.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/network/http_response.h"
 #include "net/HttpParsing.h"
 

@@ -6,7 +6,7 @@
 #include "LoaderFiles.h"
 #include "Manage.h"
 #include "UI_Loading.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "net/HttpParsing.h"
 #include "platform/GameInfo.h"
 #include "platform/PlatformTools.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "LoaderFetch.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/log.h"
 #include "engine/base/ref_dictionary.h"
 #include "engine/base/ref_string.h"

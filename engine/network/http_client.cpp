@@ -3,7 +3,6 @@
 #include "engine/network/curl_session.h"
 
 #include <utility>
-#include "engine/base/director.h"
 #include "engine/base/log.h"
 #include "engine/base/scheduler.h"
 #include "engine/network/http_transfer_queue.h"
@@ -11,8 +10,8 @@
 namespace engine {
 
 HttpClient* HttpClient::getInstance() {
-    // Constructed after the director it delivers through, so destroyed before it.
-    static HttpClient client(Director::getInstance()->getScheduler());
+    // Constructed after the main scheduler it delivers through, so destroyed before it.
+    static HttpClient client(getMainScheduler());
     return &client;
 }
 

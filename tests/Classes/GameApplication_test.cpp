@@ -8,7 +8,7 @@
 
 #include "LoaderManager.h"
 #include "Manage.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/log.h"
 #include "engine/platform/app_entry.h"
 #include "engine/platform/view.h"

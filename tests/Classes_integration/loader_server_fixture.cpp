@@ -7,7 +7,7 @@
 #include "GameVersion.h"
 #include "dev_server_fixture.h"
 #include "Manage.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/file_utils.h"
 #include "platform/PlatformCallbacks.h"
 #include "support/loading_screen_assets.h"

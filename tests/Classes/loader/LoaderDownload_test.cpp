@@ -6,7 +6,7 @@
 #include "UI_Loading.h"
 #include "engine/2d/label_bmfont.h"
 #include "engine/2d/label_ttf.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "util/base64/MD5.h"
 
 namespace loader_test {

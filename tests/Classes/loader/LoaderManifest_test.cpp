@@ -7,7 +7,7 @@
 #include "Classes/loader/loader_fixture.h"
 #include "Manage.h"
 #include "UI_Loading.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "net/HttpParsing.h"
 #include "platform/GameInfo.h"
 

@@ -2,7 +2,7 @@
 
 #include "UI_Loading.h"
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/network/http_response.h"
 #include "engine/platform/file_utils.h"
 #include "net/HttpParsing.h"
