@@ -1,0 +1,18 @@
+// The first manifests of a release store as static files: each entry of the operator's
+// manifest.json (a file name below www/ and its keys and values) written as the XML text
+// table the client reads, so a web server can serve it as a plain file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace respack {
+
+// Writes every manifest of the store's manifest.json; the file names written, none when
+// there is no manifest.json. Nothing, with r_error, for a manifest.json of the wrong
+// shape (a name that is not a relative ".xml" path outside download/, a bad table) or a
+// failed write; then no manifest is written.
+std::optional<std::vector<std::string>> writeManifests(const std::string& store, std::string& r_error);
+
+}  // namespace respack
