@@ -1,7 +1,6 @@
 #include "store_manifest.h"
 
 #include <filesystem>
-#include <utility>
 
 #include "file_io.h"
 #include "release_store.h"
@@ -22,17 +21,17 @@ bool isManifestFileName(const std::string& name) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> writeManifests(const std::string& store, std::string& r_error) {
+std::optional<std::vector<ManifestFile>> readManifests(const std::string& store, std::string& r_error) {
     const std::string settingsPath = store_paths::manifestSettings(store);
     std::error_code failure;
-    if (!fs::exists(settingsPath, failure)) return std::vector<std::string>{};
+    if (!fs::exists(settingsPath, failure)) return std::vector<ManifestFile>{};
     const auto settings = readJsonFile(settingsPath, r_error);
     if (!settings) return std::nullopt;
     if (!settings->isObject()) {
         r_error = settingsPath + " must be an object of manifest file names";
         return std::nullopt;
     }
-    std::vector<std::pair<std::string, std::string>> documents;
+    std::vector<ManifestFile> manifests;
     for (const std::string& name : settings->getMemberNames()) {
         if (!isManifestFileName(name)) {
             r_error = settingsPath + ": \"" + name + "\" is not a file name ending in .xml below www/ (outside download/)";
@@ -43,17 +42,19 @@ std::optional<std::vector<std::string>> writeManifests(const std::string& store,
             r_error = settingsPath + ": \"" + name + "\": " + r_error;
             return std::nullopt;
         }
-        documents.emplace_back(name, devserver::renderManifest(entries));
+        manifests.push_back(ManifestFile{name, devserver::renderManifest(entries)});
     }
-    std::vector<std::string> written;
-    for (const auto& [name, document] : documents) {
-        if (!writeFile(store_paths::webRoot(store) + name, document)) {
-            r_error = "cannot write " + store_paths::webRoot(store) + name;
-            return std::nullopt;
+    return manifests;
+}
+
+bool writeManifests(const std::string& store, const std::vector<ManifestFile>& manifests, std::string& r_error) {
+    for (const ManifestFile& manifest : manifests) {
+        if (!writeFile(store_paths::webRoot(store) + manifest.name, manifest.document)) {
+            r_error = "cannot write " + store_paths::webRoot(store) + manifest.name;
+            return false;
         }
-        written.push_back(name);
     }
-    return written;
+    return true;
 }
 
 }  // namespace respack

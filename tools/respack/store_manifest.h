@@ -9,10 +9,15 @@
 
 namespace respack {
 
-// Writes every manifest of the store's manifest.json; the file names written, none when
-// there is no manifest.json. Nothing, with r_error, for a manifest.json of the wrong
-// shape (a name that is not a relative ".xml" path outside download/, a bad table) or a
-// failed write; then no manifest is written.
-std::optional<std::vector<std::string>> writeManifests(const std::string& store, std::string& r_error);
+struct ManifestFile {
+    std::string name;      // below www/
+    std::string document;  // the XML text table
+};
+
+// Every manifest of the store's manifest.json, none when there is no manifest.json.
+// Nothing, with r_error, for a manifest.json of the wrong shape: a name that is not a
+// relative ".xml" path outside download/, a table the client cannot read.
+std::optional<std::vector<ManifestFile>> readManifests(const std::string& store, std::string& r_error);
+bool writeManifests(const std::string& store, const std::vector<ManifestFile>& manifests, std::string& r_error);
 
 }  // namespace respack

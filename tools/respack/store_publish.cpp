@@ -68,18 +68,21 @@ bool checkDownloadsPresent(const std::string& storeDir, const SetRecord& record,
     return true;
 }
 
-// The record, then the lists and manifests that follow from it.
-std::optional<StoreUpdate> commit(const std::string& storeDir, const ReleaseStore& store, StoreUpdate update,
-                                  std::string& r_error) {
-    if (!saveStore(storeDir, store, r_error)) return std::nullopt;
+// The new downloads, the record, then the lists and manifests that follow from it. The
+// manifests are read first, so that a bad manifest.json refuses the change before
+// anything is written.
+std::optional<StoreUpdate> commit(const std::string& storeDir, const ReleaseStore& store,
+                                  const std::vector<SourceFile>& downloads, StoreUpdate update, std::string& r_error) {
+    const auto manifests = readManifests(storeDir, r_error);
+    if (!manifests || !writeDownloads(storeDir, downloads, r_error) || !saveStore(storeDir, store, r_error))
+        return std::nullopt;
     if (!store.newest()) return update;
     if (!writeJsonFile(store_paths::lists(storeDir), storeLists(store))) {
         r_error = "cannot write " + store_paths::lists(storeDir);
         return std::nullopt;
     }
-    const auto manifests = writeManifests(storeDir, r_error);
-    if (!manifests) return std::nullopt;
-    update.manifests = *manifests;
+    if (!writeManifests(storeDir, *manifests, r_error)) return std::nullopt;
+    for (const ManifestFile& manifest : *manifests) update.manifests.push_back(manifest.name);
     return update;
 }
 
@@ -104,7 +107,7 @@ std::optional<StoreUpdate> publishSet(const StorePublishOptions& options, std::s
     const auto indx = nextIndx(*store, options.indx, r_error);
     if (!indx) return std::nullopt;
     const auto files = readSourceFiles(options.source, options.signScripts, r_error);
-    if (!files || !writeDownloads(options.store, *files, r_error)) return std::nullopt;
+    if (!files) return std::nullopt;
 
     SetRecord record;
     record.version = options.version;
@@ -115,7 +118,7 @@ std::optional<StoreUpdate> publishSet(const StorePublishOptions& options, std::s
     for (const SourceFile& file : *files)
         record.files[file.name] = StoredFile{file.digest, static_cast<long long>(file.bytes.size())};
     store->sets.push_back(record);
-    return commit(options.store, *store, updateFor(*store, record), r_error);
+    return commit(options.store, *store, *files, updateFor(*store, record), r_error);
 }
 
 std::optional<StoreUpdate> rollbackSet(const RollbackOptions& options, std::string& r_error) {
@@ -140,7 +143,7 @@ std::optional<StoreUpdate> rollbackSet(const RollbackOptions& options, std::stri
     if (!checkNewVersion(*store, record.version, r_error) || !checkDownloadsPresent(options.store, record, r_error))
         return std::nullopt;
     store->sets.push_back(record);
-    return commit(options.store, *store, updateFor(*store, record), r_error);
+    return commit(options.store, *store, {}, updateFor(*store, record), r_error);
 }
 
 std::optional<StoreUpdate> registerPackaged(const PackagedOptions& options, std::string& r_error) {
@@ -157,7 +160,7 @@ std::optional<StoreUpdate> registerPackaged(const PackagedOptions& options, std:
     store->packaged.push_back(*record);
     const SetRecord* newest = store->newest();
     StoreUpdate update{*record, changesBetween(record->files, newest ? newest->files : record->files), {}};
-    return commit(options.store, *store, update, r_error);
+    return commit(options.store, *store, {}, update, r_error);
 }
 
 }  // namespace respack
