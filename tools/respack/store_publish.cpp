@@ -133,15 +133,14 @@ std::optional<StoreUpdate> rollbackSet(const RollbackOptions& options, std::stri
         return std::nullopt;
     }
     const auto indx = nextIndx(*store, options.indx, r_error);
-    if (!indx) return std::nullopt;
+    if (!indx || !checkDownloadsPresent(options.store, *earlier, r_error)) return std::nullopt;
     SetRecord record = *earlier;
     record.indx = *indx;
     record.version = options.version.empty() ? options.to + "-r" + std::to_string(*indx) : options.version;
     record.time = timeNow();
     record.notes = options.notes;
     record.rollbackOf = options.to;
-    if (!checkNewVersion(*store, record.version, r_error) || !checkDownloadsPresent(options.store, record, r_error))
-        return std::nullopt;
+    if (!checkNewVersion(*store, record.version, r_error)) return std::nullopt;
     store->sets.push_back(record);
     return commit(options.store, *store, {}, updateFor(*store, record), r_error);
 }
