@@ -1,12 +1,12 @@
 #include "packaged_set.h"
 
+#include <map>
 #include <set>
 
 #include "GameVersion.h"
 #include "file_io.h"
 #include "source_files.h"
 #include "util/TransformType.h"
-#include "util/base64/MD5.h"
 #include "util/base64/MyBase64.h"
 #include "util/json/JsonUtil.h"
 

@@ -1,16 +1,11 @@
 #include "store_publish.h"
 
-#include <filesystem>
-#include <map>
-
 #include "GameVersion.h"
 #include "file_io.h"
 #include "packaged_set.h"
 #include "source_files.h"
 #include "store_manifest.h"
 #include "util/base64/MD5.h"
-
-namespace fs = std::filesystem;
 
 namespace respack {
 
@@ -40,13 +35,20 @@ bool checkNewVersion(const ReleaseStore& store, const std::string& version, std:
     return true;
 }
 
+std::string downloadPath(const std::string& storeDir, const std::string& name, const std::string& digest) {
+    return store_paths::downloadTree(storeDir) + GameVersion::getResDownNameByName(name, digest);
+}
+
+bool holdsBytesOf(const std::string& path, const std::string& digest) {
+    const auto present = readFile(path);
+    return present && md5(*present) == digest;
+}
+
 // Writes each file under its download name unless the tree already holds those bytes.
 bool writeDownloads(const std::string& storeDir, const std::vector<SourceFile>& files, std::string& r_error) {
     for (const SourceFile& file : files) {
-        const std::string path = store_paths::downloadTree(storeDir) +
-                                 GameVersion::getResDownNameByName(file.name, file.digest);
-        const auto present = readFile(path);
-        if (present && md5(*present) == file.digest) continue;
+        const std::string path = downloadPath(storeDir, file.name, file.digest);
+        if (holdsBytesOf(path, file.digest)) continue;
         if (!writeFile(path, file.bytes)) {
             r_error = "cannot write the download of " + file.name + " to " + path;
             return false;
@@ -58,9 +60,8 @@ bool writeDownloads(const std::string& storeDir, const std::vector<SourceFile>& 
 // Every file of a set must be in the download tree before a list may name it.
 bool checkDownloadsPresent(const std::string& storeDir, const SetRecord& record, std::string& r_error) {
     for (const auto& [name, file] : record.files) {
-        const std::string path = store_paths::downloadTree(storeDir) + GameVersion::getResDownNameByName(name, file.digest);
-        const auto present = readFile(path);
-        if (!present || md5(*present) != file.digest) {
+        const std::string path = downloadPath(storeDir, name, file.digest);
+        if (!holdsBytesOf(path, file.digest)) {
             r_error = "the download of " + name + " from set " + record.version + " is missing or damaged: " + path;
             return false;
         }
