@@ -52,6 +52,7 @@ void reportUpdate(const char* what, const respack::StoreUpdate& update) {
     std::printf("%s %s (indx %d): %zu files; %s\n", what, update.record.version.c_str(), update.record.indx,
                 update.record.files.size(), respack::changeSummary(update.changes).c_str());
     for (const std::string& manifest : update.manifests) std::printf("wrote www/%s\n", manifest.c_str());
+    if (update.manifests.empty()) std::printf("no manifest.json in the store: no manifest written\n");
 }
 
 int runPublish(const Arguments& arguments, std::string& r_usageError) {

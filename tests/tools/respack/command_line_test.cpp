@@ -70,9 +70,12 @@ TEST(RespackCommandLine, PublishHistoryDiffAndRollbackThroughTheProgram) {
 
     ProgramRun run = respack("publish " + store + " --source " + root.path() + "one --version 1.1 --download-dir h/d/");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "published 1.1 (indx 1): 1 files; 1 added, 0 changed, 0 deleted, 1 B to download\n");
+    EXPECT_EQ(run.output, "published 1.1 (indx 1): 1 files; 1 added, 0 changed, 0 deleted, 1 B to download\n"
+                          "no manifest.json in the store: no manifest written\n");
+    root.write("store/manifest.json", R"({"manifest.xml": {"app_ver": "1"}})");
     run = respack("publish " + store + " --source " + root.path() + "two --version 1.2 --notes second");
-    EXPECT_EQ(run.output, "published 1.2 (indx 2): 2 files; 1 added, 1 changed, 0 deleted, 3 B to download\n");
+    EXPECT_EQ(run.output, "published 1.2 (indx 2): 2 files; 1 added, 1 changed, 0 deleted, 3 B to download\n"
+                          "wrote www/manifest.xml\n");
     run = respack("publish " + store + " --source " + root.path() + "two --version 1.2");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "vellum-respack: version 1.2 is already in the store; publish it under a new version\n");
@@ -83,7 +86,8 @@ TEST(RespackCommandLine, PublishHistoryDiffAndRollbackThroughTheProgram) {
     run = respack("rollback " + store + " --to 1.1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output,
-              "rolled back to 1.1 as 1.1-r3 (indx 3): 1 files; 0 added, 1 changed, 1 deleted, 1 B to download\n");
+              "rolled back to 1.1 as 1.1-r3 (indx 3): 1 files; 0 added, 1 changed, 1 deleted, 1 B to download\n"
+              "wrote www/manifest.xml\n");
     run = respack("history " + store);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.rfind("1.1-r3  indx 3  ", 0), 0u) << run.output;
