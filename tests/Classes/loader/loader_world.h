@@ -106,6 +106,7 @@ inline void resetLoaderWorld() {
     UI_Loading::deleteMe();
     setLoaderFetchStarter({});
     HttpParsing::destroyInstance();
+    reQuestLostCount = 0;
     GameInfo::destroyInstance();
     LanManager::destroyInstance();
     app_language = "zh";
