@@ -23,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& version = parts[1];
     const std::string& content = parts[2];
 
+    // Looked up before any map is loaded, as the first loaders do, then through a map
+    // that names it; every other name is absent from that map.
+    const std::string beforeTheMap = GameVersion::getResNameByName(name);
     Json::Value map(Json::objectValue);
     map[name] = version;
     GameVersion::setResMap(map);
@@ -31,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GameVersion::getResNameByName(name, version, false),
         GameVersion::getResDownNameByName(name, version),
         GameVersion::getResNameByName(name),
+        beforeTheMap,
     };
     for (const std::string& stored : names) {
+        JsonUtil::checkFileHave(stored.c_str());
         JsonUtil::saveFile(stored.c_str(), content);
         JsonUtil::saveJsonFile(stored.c_str(), content);
         JsonUtil::ParseJsonFromFile(stored.c_str(), true);
