@@ -2,7 +2,10 @@
 # One entry point for developers and CI: set-up, build, tests, benchmarks.
 #   ./dev.sh setup   install the Debian packages the build and tests need
 #   ./dev.sh build   configure and build (build/)
-#   ./dev.sh test    setup + build + every test; with CI set, also the sanitizer run
+#   ./dev.sh test    setup + build + every test; with CI set, also the sanitizer run and
+#                    every fuzz target for 10 s
+#   ./dev.sh fuzz [SECONDS]  setup + the fuzz targets (build-fuzz/), each run for SECONDS
+#                    (default 60) on its seeds in fuzz/corpus/
 #   ./dev.sh bench   setup + optimised build (build-bench/) + benchmarks
 #   ./dev.sh demo    setup + build + the sample game from boot through its update into the
 #                    game script, headless, with screenshots in build/demo/
@@ -11,6 +14,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang
+  libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes for clang (fuzz targets)
   libjsoncpp-dev zlib1g-dev libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev   # libcrypto: reference for tests and benchmarks only
@@ -67,6 +71,20 @@ sanitizer_run() {
     run_tests build-asan
 }
 
+# fuzz_run SECONDS: the libFuzzer targets in their own tree, built with clang for coverage
+# under AddressSanitizer and UBSan, each run as a ctest test (label fuzz) for SECONDS, all
+# at once. Their sandboxes go to a memory file system where there is one: the updater
+# flushes every list it writes to disk, which would slow the fuzzers down many times.
+fuzz_run() {
+  local seconds=$1
+  configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DVELLUM_FUZZ=ON -DVELLUM_BUILD_TESTS=OFF -DVELLUM_BUILD_BENCH=OFF -DVELLUM_FUZZ_SECONDS="$seconds"
+  cmake --build build-fuzz --target vellum_fuzzers -j "$(jobs)"
+  local scratch=${TMPDIR:-/tmp}
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch=/dev/shm; fi
+  TMPDIR=$scratch ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$(jobs)"
+}
+
 test_all() {
   setup
   build
@@ -74,6 +92,8 @@ test_all() {
   if [ -n "${CI:-}" ]; then
     echo "== sanitizer run (AddressSanitizer + UndefinedBehaviorSanitizer) =="
     sanitizer_run
+    echo "== fuzz targets, 10 s each =="
+    fuzz_run 10
   fi
 }
 
@@ -124,5 +144,6 @@ case "$cmd" in
   test)  test_all ;;
   bench) bench "$@" ;;
   demo)  demo ;;
-  *) echo "usage: ./dev.sh setup|build|test|bench|demo" >&2; exit 2 ;;
+  fuzz)  setup; fuzz_run "${1:-60}" ;;
+  *) echo "usage: ./dev.sh setup|build|test|bench|demo|fuzz [SECONDS]" >&2; exit 2 ;;
 esac
