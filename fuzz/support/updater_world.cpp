@@ -2,7 +2,7 @@
 
 #include "Classes/loader/loader_world.h"
 #include "Classes/net/messaging_doubles.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/release_pool.h"
 #include "support/sandbox.h"
 
