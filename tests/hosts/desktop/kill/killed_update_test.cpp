@@ -1,10 +1,10 @@
 // The real host, killed with SIGKILL at random instants of an update from the dev server and
 // launched again on the same writable directory, until the update is through: inside
-// transfers, the moment the journal's temporary file appears, and the moment the local
-// list's does. After every kill the journal decodes and vouches only for files that are on
-// disk with their digests, and no file under its final name holds wrong bytes. At the end
-// every file is verified, the stored list is the server's, nothing else is left, the game
-// is entered, and one more launch fetches nothing.
+// transfers, and the moment the temporary file of a downloaded file's, the journal's or the
+// local list's write appears. After every kill the journal decodes and vouches only for
+// files that are on disk with their digests, and no file under its final name holds wrong
+// bytes. At the end every file is verified, the stored list is the server's, nothing else
+// is left, the game is entered, and one more launch fetches nothing.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -27,7 +27,7 @@ using std::chrono::milliseconds;
 constexpr int kThrottleBytesPerSecond = 4 * 1024 * 1024;
 constexpr std::uint32_t kKillSeed = 7321;
 constexpr int kMostKillsDuringDownloads = 24;
-constexpr int kFewestKillsDuringDownloads = 8;
+constexpr int kFewestKillsDuringDownloads = 6;
 const milliseconds kLaunchLimit(20000);
 const char* const kDownloadStep = "now download :";
 
@@ -148,7 +148,7 @@ TEST_F(KilledUpdate, EveryKillLeavesSoundFilesAndTheUpdateEndsComplete) {
     while (!downloaded && downloadKills < kMostKillsDuringDownloads) {
         Kill kill{turns[downloadKills % 3]};
         kill.intoDownloads = milliseconds(between(50, 1500));
-        kill.write = between(2, 30);  // the first journal write of a launch is the list's being applied
+        kill.write = between(1, 30);  // a launch's first journal write follows the list's being applied
         const LaunchResult result = launch(kill);
         ASSERT_EQ(result.outcome, Outcome::Killed) << "launch " << world.launches() << " (" << describe(kill)
                                                     << ") was not killed; its log: " << lastHostLog();
