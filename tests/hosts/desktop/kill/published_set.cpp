@@ -57,8 +57,10 @@ std::map<std::string, std::string> seededFiles() {
     for (int i = 0; i < 15; ++i)
         files[numbered("luaScript/quests/quest_%02d.lua", i)] =
             "return { id = " + std::to_string(i) + ", text = \"" + seeded.words(seeded.between(100, 3000)) + "\" }\n";
+    // The large files early and late in the download order.
     for (int i = 0; i < 4; ++i)
-        files[numbered("sound/theme_%d.ogg", i)] = seeded.bytes((5 + 2 * i) * 256 * 1024 + seeded.between(0, 4096));
+        files[numbered(i < 2 ? "sound/theme_%d.ogg" : "ui/maps/map_%d.jpg", i)] =
+            seeded.bytes((5 + 2 * i) * 256 * 1024 + seeded.between(0, 4096));
     files["luaScript/news.lua"] = std::string("print(\"") + kEnteredLine + "\")\nserverNews = \"The kill test's set\"\n";
     return files;
 }
@@ -73,7 +75,7 @@ std::optional<PublishedSet> publishSeededSet(const std::string& sourceDirectory,
             r_error = "cannot write " + sourceDirectory + name;
             return std::nullopt;
         }
-        set.totalBytes += static_cast<long long>(bytes.size());
+        set.sizes[name] = bytes.size();
     }
     std::filesystem::create_directories(outputDirectory);
     ChildProcess respack({VELLUM_RESPACK_EXE, "--source", sourceDirectory, "--out", outputDirectory, "--version",

@@ -1,5 +1,5 @@
 // The resource set the kill test updates to: a few hundred files made from a fixed seed
-// (pictures, config tables and scripts of a few KiB, and a few sound files of MiBs),
+// (pictures, config tables and scripts of a few KiB, and a few sounds and maps of MiBs),
 // published with the built vellum-respack into a download directory and the resource list
 // the version check answers with. Its news script writes a known line to the log when the
 // game's entry function runs it, which shows the game was entered with the new set.
@@ -20,7 +20,7 @@ struct PublishedSet {
     std::string resourceListFile;
     Json::Value resourceList;                     // the version check's "data"
     std::map<std::string, std::string> versions;  // logical name -> MD5 of its bytes
-    long long totalBytes = 0;
+    std::map<std::string, std::size_t> sizes;     // logical name -> bytes
 };
 
 // Makes the set's files under sourceDirectory and publishes them into outputDirectory

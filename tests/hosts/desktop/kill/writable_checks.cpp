@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 #include "GameVersion.h"
 #include "hosts/desktop/kill/whole_file.h"
@@ -30,8 +31,30 @@ std::optional<Json::Value> readStoredJson(const std::string& path) {
     return JsonUtil::JsonFromJsonStr(json.c_str());
 }
 
-std::vector<std::string> journalFaults(const std::string& writable, const Versions& set) {
-    const std::optional<Json::Value> journal = readStoredJson(writable + kJournalName);
+JournalEntries::JournalEntries(const std::string& writable)
+    : journal_(readStoredJson(writable + kJournalName).value_or(Json::Value())) {}
+
+bool JournalEntries::has(const std::string& name, const std::string& version) const {
+    return journal_.isObject() && journal_.isMember(version + "_" + name);
+}
+
+const WritableDirectory::Digest* WritableDirectory::digestOf(const std::string& local) {
+    const std::string path = writable_ + local;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return nullptr;
+    const long long changed = status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec;
+    Digest& digest = digests_[local];
+    if (digest.md5.empty() || digest.inode != status.st_ino || digest.size != status.st_size ||
+        digest.changedNanoseconds != changed) {
+        const std::optional<std::string> bytes = readWholeFile(path);
+        if (!bytes) return nullptr;
+        digest = {status.st_ino, static_cast<off_t>(bytes->size()), changed, md5(*bytes)};
+    }
+    return &digest;
+}
+
+std::vector<std::string> WritableDirectory::journalFaults() {
+    const std::optional<Json::Value> journal = readStoredJson(writable_ + kJournalName);
     if (!journal || journal->isNull()) return {};
     if (!journal->isObject()) return {"the journal does not decode"};
     std::vector<std::string> faults;
@@ -40,42 +63,43 @@ std::vector<std::string> journalFaults(const std::string& writable, const Versio
         const auto underscore = entry.find('_');
         const std::string version = underscore == std::string::npos ? "" : entry.substr(0, underscore);
         const std::string name = underscore == std::string::npos ? entry : entry.substr(underscore + 1);
-        const auto listed = set.find(name);
-        if (listed == set.end() || listed->second != version) {
+        const auto listed = set_.find(name);
+        if (listed == set_.end() || listed->second != version) {
             faults.push_back("the journal names " + entry + ", which the set does not have");
             continue;
         }
-        const std::optional<std::string> bytes = readWholeFile(writable + localName(name, version));
-        if (!bytes) faults.push_back("journalled " + name + " is not on disk");
-        else if (md5(*bytes) != version) faults.push_back("journalled " + name + " has the digest " + md5(*bytes));
-        else if (!(*journal)[entry].isIntegral() || (*journal)[entry].asLargestInt() != static_cast<long long>(bytes->size()))
-            faults.push_back("journalled " + name + " has the byte count " + (*journal)[entry].toStyledString());
+        const Json::Value& bytes = (*journal)[entry];
+        const Digest* digest = digestOf(localName(name, version));
+        if (!digest) faults.push_back("journalled " + name + " is not on disk");
+        else if (digest->md5 != version) faults.push_back("journalled " + name + " has the digest " + digest->md5);
+        else if (!bytes.isIntegral() || bytes.asLargestInt() != static_cast<long long>(digest->size))
+            faults.push_back("journalled " + name + " has the byte count " + bytes.toStyledString());
     }
     return faults;
 }
 
-std::vector<std::string> finalNameFaults(const std::string& writable, const Versions& set, bool allPresent) {
+std::vector<std::string> WritableDirectory::finalNameFaults(bool allPresent) {
     std::vector<std::string> faults;
-    for (const auto& [name, version] : set) {
+    for (const auto& [name, version] : set_) {
         const std::string local = localName(name, version);
-        const std::optional<std::string> bytes = readWholeFile(writable + local);
-        if (!bytes) {
+        const Digest* digest = digestOf(local);
+        if (!digest) {
             if (allPresent) faults.push_back(local + " is missing");
-        } else if (md5(*bytes) != version) {
-            faults.push_back(local + " has the digest " + md5(*bytes) + " instead of " + version);
+        } else if (digest->md5 != version) {
+            faults.push_back(local + " has the digest " + digest->md5 + " instead of " + version);
         }
     }
     return faults;
 }
 
-std::vector<std::string> strayFiles(const std::string& writable, const Versions& set) {
+std::vector<std::string> WritableDirectory::strayFiles() const {
     std::set<std::string> expected = {kJournalName, kStoredListName};
-    for (const auto& [name, version] : set) expected.insert(localName(name, version));
+    for (const auto& [name, version] : set_) expected.insert(localName(name, version));
     std::vector<std::string> strays;
     std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(writable, error)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(writable_, error)) {
         if (entry.is_directory(error)) continue;
-        const std::string relative = std::filesystem::relative(entry.path(), writable, error).string();
+        const std::string relative = std::filesystem::relative(entry.path(), writable_, error).string();
         if (!expected.count(relative)) strays.push_back(relative);
     }
     return strays;

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 #include <json/value.h>
 
@@ -20,17 +21,48 @@ extern const char* const kStoredListName;
 // file is missing, the JSON integer -1 when it does not decode to JSON.
 std::optional<Json::Value> readStoredJson(const std::string& path);
 
-// The journal decodes to null or an object, and each entry's file of the set is on disk
-// under its local name with the entry's digest and byte count.
-std::vector<std::string> journalFaults(const std::string& writable, const Versions& set);
+// Whether the journal in the writable directory has an entry for the file at the version.
+class JournalEntries {
+public:
+    explicit JournalEntries(const std::string& writable);
+    bool has(const std::string& name, const std::string& version) const;
 
-// A file of the set under its final (local) name holds exactly the bytes of its version.
-// With allPresent, a missing file is a fault too.
-std::vector<std::string> finalNameFaults(const std::string& writable, const Versions& set, bool allPresent);
+private:
+    Json::Value journal_;
+};
 
-// Files under the writable directory that are neither a file of the set under its local
-// name, nor the journal, nor the stored local resource list; relative names.
-std::vector<std::string> strayFiles(const std::string& writable, const Versions& set);
+// The writable directory of the published set, checked again after every kill. A file's
+// digest is kept while its inode, size and change time stay the same, so each check only
+// reads what was written since the last one.
+class WritableDirectory {
+public:
+    // writable ends with "/".
+    WritableDirectory(std::string writable, const Versions& set) : writable_(std::move(writable)), set_(set) {}
+
+    // The journal decodes to null or an object, and each entry's file of the set is on disk
+    // under its local name with the entry's digest and byte count.
+    std::vector<std::string> journalFaults();
+    // A file of the set under its final (local) name holds exactly the bytes of its
+    // version. With allPresent, a missing file is a fault too.
+    std::vector<std::string> finalNameFaults(bool allPresent);
+    // Files that are neither a file of the set under its local name, nor the journal, nor
+    // the stored local resource list; relative names.
+    std::vector<std::string> strayFiles() const;
+
+private:
+    struct Digest {
+        ino_t inode = 0;
+        off_t size = 0;
+        long long changedNanoseconds = 0;
+        std::string md5;
+    };
+    // Nothing when the file is missing.
+    const Digest* digestOf(const std::string& localName);
+
+    std::string writable_;
+    const Versions& set_;
+    std::map<std::string, Digest> digests_;  // by local name
+};
 
 // A temporary file of an atomic write that did not finish ("<target>.tmp-<pid>-<n>").
 bool isInterruptedWriteTemporary(const std::string& name);
