@@ -225,10 +225,8 @@ TEST_F(KilledUpdate, EveryKillLeavesSoundFilesAndTheUpdateEndsComplete) {
     ASSERT_TRUE(stored && stored->isObject());
     EXPECT_EQ((*stored)["version"], world.set().resourceList["version"]);
     EXPECT_EQ((*stored)["content"], world.set().resourceList["content"]["modify"]);
-    std::vector<std::string> strays, interruptedWrites;
-    for (const std::string& name : writable->strayFiles())
-        (isInterruptedWriteTemporary(name) ? interruptedWrites : strays).push_back(name);
-    EXPECT_EQ(strays, std::vector<std::string>{});
+    // Temporaries that kills left behind are swept at the start of the completing launch.
+    EXPECT_EQ(writable->strayFiles(), std::vector<std::string>{});
 
     // One more launch: the game is entered and not a single file is requested.
     GrowingLog served(world.serverLogPath());
@@ -239,8 +237,8 @@ TEST_F(KilledUpdate, EveryKillLeavesSoundFilesAndTheUpdateEndsComplete) {
 
     std::printf("kill test: %d launches; killed %d times during the downloads (%zu inside the transfer of a file of "
                 "MiBs) and %d times storing the list, %d of the kills at a write while its temporary file was "
-                "there; %zu temporary files of interrupted writes left\n",
-                world.launches(), downloadKills, cutLargeFiles.size(), listKills, cutWrites, interruptedWrites.size());
+                "there\n",
+                world.launches(), downloadKills, cutLargeFiles.size(), listKills, cutWrites);
 }
 
 }  // namespace
