@@ -310,7 +310,7 @@ void installTypeFunctions(lua_State* L) {
                     "Whether value is an engine object whose class is className or derives from it."),
         luaFunction("typeOf", typeOfFunction, "value: any", "string",
                     "The class name of an engine object (\"engine.Sprite\"); nothing for other values."),
-        luaFunction("cast", castFunction, "value: any, className: string", "engine.Ref",
+        luaFunction("cast", castFunction, "value: any, className: string", "engine.Ref|nil",
                     "The same object under className when it is one (an object handed over as engine.Ref), "
                     "else nil."),
     });
