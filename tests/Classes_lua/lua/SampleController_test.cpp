@@ -10,6 +10,11 @@
 #include "engine/2d/label_ttf.h"
 #include "engine/2d/layer_color.h"
 #include "engine/2d/scene.h"
+#include "engine/2d/sprite.h"
+#include "engine/renderer/program_state.h"
+#include "eff/EffFlash.h"
+#include "eff/EffShader.h"
+#include "NodeEffectSlots.h"
 #include "engine/base/director.h"
 #include "engine/platform/file_utils.h"
 #include "lua/LuaManage.h"
@@ -101,22 +106,48 @@ TEST_F(SampleController, ErrorInAScriptFileIsLoggedWithItsMessageAndTraceback) {
     EXPECT_NE(errors[0].find("broken_step.lua"), std::string::npos) << errors[0];
 }
 
-TEST_F(SampleController, ColourEffectTintsItsTargetUntilTakenOff) {
-    ASSERT_TRUE(host->cppCallLuaFun("enterGameLua", "%"));
-    engine::TrueTypeLabel* label = welcomeLabel();
-    ASSERT_NE(label, nullptr);
-    const engine::Color3B own = label->getColor();
+// The core hands the flash's target over as engine.Ref; a sprite Lua has never seen arrives
+// under no class of its own and must still take the effect.
+TEST_F(SampleController, ColourEffectIsAShaderOnTheTargetUntilTakenOff) {
+    engine::RefPtr<engine::Sprite> target(engine::Sprite::create());
     engine::Ref* effect = nullptr;
     ASSERT_TRUE(host->cppCallLuaFun("getColorTransformShaderEff", "%s%:%o", "255,0,0", &effect));
-    ASSERT_NE(effect, nullptr);
-    engine::RefPtr<engine::Ref> kept(effect);  // as the flash action keeps it
-    engine::Ref* target = label;
-    EXPECT_TRUE(host->cppCallLuaFun("addShaderEffForTarget", "%o%o", target, effect));
-    EXPECT_EQ(label->getColor(), (engine::Color3B{255, 0, 0}));
-    EXPECT_TRUE(host->cppCallLuaFun("addShaderEffForTarget", "%o", target));
-    EXPECT_EQ(label->getColor(), own);
-    EXPECT_TRUE(host->cppCallLuaFun("addShaderEffForTarget", "%o%o", target, static_cast<engine::Ref*>(nullptr)));
-    EXPECT_EQ(label->getColor(), own) << "a null effect puts nothing on";
+    auto* shader = dynamic_cast<EffShader*>(effect);
+    ASSERT_NE(shader, nullptr);
+    ASSERT_NE(shader->getGLProgramState(), nullptr);
+    const engine::UniformValue* flash = shader->getGLProgramState()->getUniform("u_flash");
+    ASSERT_NE(flash, nullptr);
+    EXPECT_FLOAT_EQ(flash->values[0], 1.f);
+    EXPECT_FLOAT_EQ(flash->values[1], 0.f);
+    engine::Ref* again = nullptr;
+    ASSERT_TRUE(host->cppCallLuaFun("getColorTransformShaderEff", "%s%:%o", "255,0,0", &again));
+    EXPECT_EQ(again, effect) << "one effect per colour";
+
+    engine::Ref* handed = target.get();
+    EXPECT_TRUE(host->cppCallLuaFun("addShaderEffForTarget", "%o%o", handed, effect));
+    EXPECT_EQ(node_effect::getDefaultEffect(*target.get()), shader);
+    EXPECT_EQ(target->getProgramState(), shader->getGLProgramState());
+    EXPECT_TRUE(host->cppCallLuaFun("addShaderEffForTarget", "%o", handed));
+    EXPECT_EQ(node_effect::getDefaultEffect(*target.get()), nullptr);
+    EXPECT_TRUE(host->cppCallLuaFun("addShaderEffForTarget", "%o%o", handed, static_cast<engine::Ref*>(nullptr)));
+    EXPECT_EQ(node_effect::getDefaultEffect(*target.get()), nullptr) << "a null effect puts nothing on";
+    EXPECT_TRUE(luaErrors().empty());
+}
+
+// A flash action run for real on a native sprite: the effect is on in the first half of
+// each blink and off at the end, and it outlives the frames (the script retained it).
+TEST_F(SampleController, FlashActionBlinksTheSampleEffectOnANativeSprite) {
+    engine::Sprite* target = engine::Sprite::create();
+    scene->addChild(target);
+    target->runAction(EffFlash::create(1.f, 2, "0,255,0"));
+    stage.runUntil(0.1);
+    ASSERT_NE(node_effect::getDefaultEffect(*target), nullptr);
+    stage.runUntil(0.35);  // the second half of the first blink
+    EXPECT_EQ(node_effect::getDefaultEffect(*target), nullptr);
+    stage.runUntil(0.6);
+    EXPECT_NE(node_effect::getDefaultEffect(*target), nullptr);
+    stage.runUntil(1.2);
+    EXPECT_EQ(node_effect::getDefaultEffect(*target), nullptr) << "off when the flash ends";
     EXPECT_TRUE(luaErrors().empty());
 }
 

@@ -16,7 +16,6 @@ game = {
   events = {},    -- { name = ..., json = ... } in arrival order
   screen = nil,   -- the welcome layer, kept so Lua keeps its class
   label = nil,
-  tinted = {},    -- node -> its colour before an effect tinted it
 }
 
 -- Also the message handler while a script file runs: it reports the error with its
@@ -70,24 +69,35 @@ function respondEvent(name, json)
   game.events[#game.events + 1] = { name = name, json = json }
 end
 
--- A colour effect for a flash action. The colour text is "r,g,b" (0-255). The sample keeps
--- it simple: the effect is a node carrying the colour, and putting it on a target tints
--- the target with it (a game would build an engine.EffShader from a fragment shader).
+-- A colour effect for a flash action: an engine.EffShader built from the sample's fragment
+-- shader, with the colour of the text "r,g,b" (0-255) in its uniform u_flash. One effect
+-- per colour text, retained so that it outlives the frame it was made in (Lua alone does
+-- not keep an engine object alive); every node flashing that colour shares it.
+local FLASH_SHADER = "shader/colour_flash.fsh"
+local FLASH_STRENGTH = 0.8  -- how far the picture goes towards the colour, 0 to 1
+game.colourEffects = {}
+
 function getColorTransformShaderEff(colourText)
+  local effect = game.colourEffects[colourText]
+  if effect then return effect end
   local r, g, b = string.match(colourText or "", "^%s*(%d+)%s*,%s*(%d+)%s*,%s*(%d+)%s*$")
-  local effect = engine.Node.create()
-  effect:setColor({ r = tonumber(r) or 255, g = tonumber(g) or 255, b = tonumber(b) or 255 })
+  effect = engine.EffShader.new()
+  if not effect:initGLProgramState(getResNameByName(FLASH_SHADER)) then
+    print("getColorTransformShaderEff: " .. FLASH_SHADER .. " does not build")
+    return nil
+  end
+  effect:getGLProgramState():setUniformVec4("u_flash", (tonumber(r) or 255) / 255, (tonumber(g) or 255) / 255,
+                                            (tonumber(b) or 255) / 255, FLASH_STRENGTH)
+  effect:retain()
+  game.colourEffects[colourText] = effect
   return effect
 end
 
--- With an effect: put it on the target. Without: take any effect off.
+-- With an effect: draw the target through it. Without: back to its own drawing. The core
+-- hands both over as engine.Ref (a node Lua does not hold arrives under no class of its
+-- own), so they are cast before use.
 function addShaderEffForTarget(target, effect)
-  if not engine.isKindOf(target, "Node") then return end
-  if effect and engine.isKindOf(effect, "Node") then
-    if not game.tinted[target] then game.tinted[target] = target:getColor() end
-    target:setColor(effect:getColor())
-  elseif game.tinted[target] then
-    target:setColor(game.tinted[target])
-    game.tinted[target] = nil
-  end
+  local node = engine.cast(target, "engine.Node")
+  if not node then return end
+  node:setEffect(effect and engine.cast(effect, "engine.EffShader"))
 end
