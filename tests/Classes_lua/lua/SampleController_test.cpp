@@ -95,6 +95,43 @@ TEST_F(SampleController, AnswersEveryCallInItsFormat) {
     EXPECT_EQ(errors[0].rfind("[LUA ERROR] a reported fault\nstack traceback:", 0), 0u) << errors[0];
 }
 
+// The sample's JSON reader, which its messageCenter decodes replies with.
+TEST_F(SampleController, JsonReaderDecodesRepliesAndSaysWhatIsWrong) {
+    const struct {
+        const char* expression;
+        const char* value;
+    } cases[] = {
+        {R"(json.decode('[1, 2.5, -3e2]')[3])", "-300"},
+        {R"(json.decode(' {"a": {"b": [true, false, null]}} ').a.b[3] == json.null)", "true"},
+        {R"(#json.decode('[null, null]'))", "2"},
+        {R"(json.decode([["tab\there \u00e9 \ud83d\ude00 \/"]]))", "tab\there \xc3\xa9 \xf0\x9f\x98\x80 /"},
+        {R"(next(json.decode('{}')))", "nil"},
+        {R"(select(2, json.decode('[1, 2')))", "expected ',' or ']' at character 6"},
+        {R"(select(2, json.decode('{"a" 1}')))", "expected ':' at character 6"},
+        {R"(select(2, json.decode('[1] x')))", "text after the value at character 5"},
+        {R"(select(2, json.decode('tru')))", "unexpected 't' at character 1"},
+        {R"(select(2, json.decode('')))", "unexpected end at character 1"},
+        {R"(select(2, json.decode([["a\qb"]])))", "bad escape at character 3"},
+        {R"(select(2, json.decode('"open')))", "unterminated string at character 1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(evaluate(c.expression), c.value) << c.expression;
+    EXPECT_TRUE(luaErrors().empty());
+}
+
+TEST_F(SampleController, ReplyMessagesReachTheHandlerOfTheirTypeAndAct) {
+    run("game.handlers['role.charge_info'] = function(data) orders = #data.orders end");
+    bool handled = false;
+    EXPECT_TRUE(host->cppCallLuaFun("messageCenter", "%s%:%b",
+                                    R"([{"type":"error","act":"unknown_query","data":{}},)"
+                                    R"({"type":"role","act":"charge_info","data":{"orders":[4,5]}}])",
+                                    &handled));
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(evaluate("orders"), "2");
+    EXPECT_TRUE(host->cppCallLuaFun("messageCenter", "%s%:%b", "not json", &handled));
+    EXPECT_TRUE(handled) << "a reply it cannot read is still answered";
+    EXPECT_TRUE(luaErrors().empty());
+}
+
 // The sample's handler reports a failing script file itself: one line with the message
 // and where it was raised.
 TEST_F(SampleController, ErrorInAScriptFileIsLoggedWithItsMessageAndTraceback) {

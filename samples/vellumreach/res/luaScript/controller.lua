@@ -9,10 +9,13 @@ local GROUND_COLOUR = { r = 24, g = 40, b = 72, a = 255 }
 local TEXT_COLOUR = { r = 255, g = 236, b = 180 }
 local SCREEN_Z_ORDER = 1000  -- above whatever the boot put on the root scene
 
+initRequire("json")  -- json.decode, for the game server's replies
+
 game = {
   entered = false,
   waiting = 0,    -- requests showing the wait indicator
   replies = {},   -- game-server replies, as JSON text
+  handlers = {},  -- "type.act" -> function(data), for the messages of a reply
   events = {},    -- { name = ..., json = ... } in arrival order
   screen = nil,   -- the welcome layer, kept so Lua keeps its class
   label = nil,
@@ -60,8 +63,19 @@ function removeMe(show)
   game.waiting = math.max(0, game.waiting - 1)
 end
 
+-- A reply is a JSON array of messages {"type": ..., "act": ..., "data": ...}; each goes to
+-- the handler registered for its type and act. The core wants a boolean back.
 function messageCenter(reply)
   game.replies[#game.replies + 1] = reply
+  local messages, problem = json.decode(reply)
+  if type(messages) ~= "table" then
+    print("messageCenter: reply is not a message array: " .. tostring(problem))
+    return true
+  end
+  for _, message in ipairs(messages) do
+    local handler = type(message) == "table" and game.handlers[tostring(message.type) .. "." .. tostring(message.act)]
+    if handler then handler(message.data) end
+  end
   return true
 end
 
