@@ -8,5 +8,5 @@ uniform sampler2D u_texture;
 uniform vec4 u_flash;
 void main() {
     vec4 picture = v_color * texture2D(u_texture, v_texCoord);
-    gl_FragColor = vec4(mix(picture.rgb, u_flash.rgb * picture.a, u_flash.a), picture.a);
+    gl_FragColor = vec4(mix(picture.rgb, u_flash.rgb, u_flash.a), picture.a);
 }
