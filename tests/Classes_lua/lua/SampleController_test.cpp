@@ -3,6 +3,8 @@
 // welcome screen on the running scene.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <lua.hpp>
@@ -16,6 +18,7 @@
 #include "eff/EffShader.h"
 #include "NodeEffectSlots.h"
 #include "engine/base/director.h"
+#include "engine/platform/view.h"
 #include "engine/platform/file_utils.h"
 #include "lua/LuaManage.h"
 #include "support/stage.h"
@@ -129,6 +132,31 @@ TEST_F(SampleController, ReplyMessagesReachTheHandlerOfTheirTypeAndAct) {
     EXPECT_EQ(evaluate("orders"), "2");
     EXPECT_TRUE(host->cppCallLuaFun("messageCenter", "%s%:%b", "not json", &handled));
     EXPECT_TRUE(handled) << "a reply it cannot read is still answered";
+    EXPECT_TRUE(luaErrors().empty());
+}
+
+// The scripting guide's button screen, taken from the guide itself: a click sends the
+// query, and the reply's message shows on the screen.
+TEST_F(SampleController, TheGuidesButtonScreenSendsAndShowsTheReply) {
+    std::ifstream guide(std::string(VELLUM_SOURCE_DIR) + "/docs/scripting.md");
+    const std::string text((std::istreambuf_iterator<char>(guide)), std::istreambuf_iterator<char>());
+    const std::size_t start = text.find("```lua\nfunction showOrders");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = text.find("```", start + 6);
+    run(text.substr(start + 6, end - start - 6));
+    run("send = function(query, indicator, post) sent = query end showOrders(engine.Director:getRunningScene())");
+    stage.frame();
+    stage.view()->handleTouchBegan(1, 320, 568);
+    stage.view()->handleTouchEnded(1, 320, 568);
+    EXPECT_EQ(evaluate("sent"), "&mod=Role&ctl=Index&act=charge_info");
+    bool handled = false;
+    EXPECT_TRUE(host->cppCallLuaFun("messageCenter", "%s%:%b",
+                                    R"([{"type":"role","act":"charge_info","data":{"orders":[7,8,9]}}])", &handled));
+    bool shown = false;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* label = dynamic_cast<engine::TrueTypeLabel*>(child)) shown = shown || label->getString() == "3 orders";
+    }
+    EXPECT_TRUE(shown);
     EXPECT_TRUE(luaErrors().empty());
 }
 

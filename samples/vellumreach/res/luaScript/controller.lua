@@ -96,7 +96,7 @@ function getColorTransformShaderEff(colourText)
   if effect then return effect end
   local r, g, b = string.match(colourText or "", "^%s*(%d+)%s*,%s*(%d+)%s*,%s*(%d+)%s*$")
   effect = engine.EffShader.new()
-  if not effect:initGLProgramState(getResNameByName(FLASH_SHADER)) then
+  if not effect:initGLProgramState(FLASH_SHADER) then
     print("getColorTransformShaderEff: " .. FLASH_SHADER .. " does not build")
     return nil
   end
