@@ -203,7 +203,7 @@ function engine.Director.getInstance() end
 ---@return engine.Scene
 function engine.Director:getRunningScene() end
 
---- Runs the first scene.
+--- Makes scene the running scene at once (as replaceScene when one runs).
 ---@param scene engine.Scene
 function engine.Director:runWithScene(scene) end
 

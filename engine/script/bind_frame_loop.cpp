@@ -72,8 +72,8 @@ void registerFrameLoopBindings(lua_State* L) {
     defineSingletonTable(L, "engine.Director", "The frame loop: the running scene and the window.", {
         boundSingletonCall<&Director::getInstance, &Director::getRunningScene>("getRunningScene", "",
                                                                                "The scene being drawn, or nil."),
-        boundSingletonCall<&Director::getInstance, &Director::runWithScene>("runWithScene", "scene",
-                                                                            "Runs the first scene."),
+        boundSingletonCall<&Director::getInstance, &Director::runWithScene>(
+            "runWithScene", "scene", "Makes scene the running scene at once (as replaceScene when one runs)."),
         boundSingletonCall<&Director::getInstance, &Director::replaceScene>(
             "replaceScene", "scene", "Runs scene instead of the running one, from the next frame."),
         boundSingletonCall<&Director::getInstance, &Director::getWinSize>("getWinSize", "",
