@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <new>
+#include <map>
+#include <memory>
 #include <lua.hpp>
 
 namespace engine::lua {
@@ -11,8 +12,17 @@ namespace {
 
 constexpr const char* kCatalogueKey = "engine.apiCatalogue";
 
-int destroyCatalogue(lua_State* L) {
-    static_cast<ApiCatalogue*>(lua_touserdata(L, 1))->~ApiCatalogue();
+// The catalogues of the open states. They are owned here rather than inside Lua memory,
+// so that a process that ends with its state still open (the host's normal end) leaves
+// them reachable; the state's registry holds a userdata with the catalogue's address whose
+// collection, at lua_close, drops it.
+std::map<const ApiCatalogue*, std::unique_ptr<ApiCatalogue>>& openCatalogues() {
+    static std::map<const ApiCatalogue*, std::unique_ptr<ApiCatalogue>> catalogues;
+    return catalogues;
+}
+
+int dropCatalogue(lua_State* L) {
+    openCatalogues().erase(*static_cast<ApiCatalogue**>(lua_touserdata(L, 1)));
     return 0;
 }
 
@@ -33,19 +43,22 @@ ApiClass* ApiCatalogue::findClass(const std::string& name) {
     return const_cast<ApiClass*>(static_cast<const ApiCatalogue*>(this)->findClass(name));
 }
 
-// The catalogue lives in a full userdata in the registry, so lua_close destroys it.
 ApiCatalogue& apiCatalogueOf(lua_State* L) {
     lua_getfield(L, LUA_REGISTRYINDEX, kCatalogueKey);
-    auto* catalogue = static_cast<ApiCatalogue*>(lua_touserdata(L, -1));
+    auto* box = static_cast<ApiCatalogue**>(lua_touserdata(L, -1));
     lua_pop(L, 1);
-    if (catalogue) return *catalogue;
-    catalogue = new (lua_newuserdata(L, sizeof(ApiCatalogue))) ApiCatalogue();
+    if (box) return **box;
+    auto catalogue = std::make_unique<ApiCatalogue>();
+    box = static_cast<ApiCatalogue**>(lua_newuserdata(L, sizeof(ApiCatalogue*)));
+    *box = catalogue.get();
     lua_newtable(L);
-    lua_pushcfunction(L, destroyCatalogue);
+    lua_pushcfunction(L, dropCatalogue);
     lua_setfield(L, -2, "__gc");
     lua_setmetatable(L, -2);
     lua_setfield(L, LUA_REGISTRYINDEX, kCatalogueKey);
-    return *catalogue;
+    ApiCatalogue& made = *catalogue;
+    openCatalogues().emplace(&made, std::move(catalogue));
+    return made;
 }
 
 std::vector<std::string> splitKinds(const std::string& text) {

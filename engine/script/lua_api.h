@@ -87,7 +87,8 @@ struct ApiCatalogue {
     ApiClass* findClass(const std::string& name);
 };
 
-// The catalogue of L, made empty with the state's first registration and gone with it.
+// The catalogue of L, made empty with the state's first registration and dropped when
+// the state is closed.
 ApiCatalogue& apiCatalogueOf(lua_State* L);
 
 // Parses a parameter list "name: kind, name?: kind"; kinds may hold commas inside

@@ -15,6 +15,7 @@
 #include "api_markdown.h"
 #include "api_survey.h"
 #include "engine/script/lua_api.h"
+#include "engine/script/lua_engine.h"
 #include "lua/LuaManage.h"
 
 namespace {
@@ -59,11 +60,14 @@ int main(int argc, char** argv) {
     lua_State* L = LuaManage::sharedHD(true)->getLuaState();
     const std::vector<std::string> differences = apidoc::surveyModule(L, "engine");
     for (const std::string& difference : differences) std::fprintf(stderr, "vellum-apidoc: %s\n", difference.c_str());
-    if (!differences.empty()) return 1;
-
-    const engine::lua::ApiCatalogue& catalogue = engine::lua::apiCatalogueOf(L);
-    const std::filesystem::path dir(outDir);
-    const bool written = writeFile(dir / "engine-api.md", apidoc::writeMarkdownReference(catalogue)) &&
-                         writeFile(dir / "types" / "engine.lua", apidoc::writeLuaTypes(catalogue));
+    bool written = false;
+    if (differences.empty()) {
+        const engine::lua::ApiCatalogue& catalogue = engine::lua::apiCatalogueOf(L);
+        const std::filesystem::path dir(outDir);
+        written = writeFile(dir / "engine-api.md", apidoc::writeMarkdownReference(catalogue)) &&
+                  writeFile(dir / "types" / "engine.lua", apidoc::writeLuaTypes(catalogue));
+    }
+    LuaManage::sharedHD(false)->release();
+    engine::LuaEngine::destroyInstance();
     return written ? 0 : 1;
 }

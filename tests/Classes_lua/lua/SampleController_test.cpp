@@ -196,6 +196,12 @@ TEST_F(SampleController, ColourEffectIsAShaderOnTheTargetUntilTakenOff) {
     EXPECT_EQ(node_effect::getDefaultEffect(*target.get()), nullptr);
     EXPECT_TRUE(host->cppCallLuaFun("addShaderEffForTarget", "%o%o", handed, static_cast<engine::Ref*>(nullptr)));
     EXPECT_EQ(node_effect::getDefaultEffect(*target.get()), nullptr) << "a null effect puts nothing on";
+
+    stage.frame();  // nothing holds the effect any more: it dies, and the next one is new
+    engine::Ref* fresh = nullptr;
+    ASSERT_TRUE(host->cppCallLuaFun("getColorTransformShaderEff", "%s%:%o", "255,0,0", &fresh));
+    ASSERT_NE(dynamic_cast<EffShader*>(fresh), nullptr);
+    EXPECT_NE(static_cast<EffShader*>(fresh)->getGLProgramState(), nullptr);
     EXPECT_TRUE(luaErrors().empty());
 }
 

@@ -84,16 +84,18 @@ function respondEvent(name, json)
 end
 
 -- A colour effect for a flash action: an engine.EffShader built from the sample's fragment
--- shader, with the colour of the text "r,g,b" (0-255) in its uniform u_flash. One effect
--- per colour text, retained so that it outlives the frame it was made in (Lua alone does
--- not keep an engine object alive); every node flashing that colour shares it.
+-- shader, with the colour of the text "r,g,b" (0-255) in its uniform u_flash. Lua does not
+-- keep engine objects alive: the flash action keeps its effect, and the nodes it is put
+-- on keep it while it is on. So the effect of a colour is shared while anything holds it;
+-- once all have let it go it dies, its value here reads as destroyed (cast gives nil), and
+-- the next flash of that colour builds a new one.
 local FLASH_SHADER = "shader/colour_flash.fsh"
 local FLASH_STRENGTH = 0.8  -- how far the picture goes towards the colour, 0 to 1
 game.colourEffects = {}
 
 function getColorTransformShaderEff(colourText)
   local effect = game.colourEffects[colourText]
-  if effect then return effect end
+  if engine.cast(effect, "engine.EffShader") then return effect end
   local r, g, b = string.match(colourText or "", "^%s*(%d+)%s*,%s*(%d+)%s*,%s*(%d+)%s*$")
   effect = engine.EffShader.new()
   if not effect:initGLProgramState(FLASH_SHADER) then
@@ -102,7 +104,6 @@ function getColorTransformShaderEff(colourText)
   end
   effect:getGLProgramState():setUniformVec4("u_flash", (tonumber(r) or 255) / 255, (tonumber(g) or 255) / 255,
                                             (tonumber(b) or 255) / 255, FLASH_STRENGTH)
-  effect:retain()
   game.colourEffects[colourText] = effect
   return effect
 end
