@@ -78,9 +78,9 @@ void HttpParsing::onGetFinished(engine::HttpClient* /*client*/, engine::HttpResp
         EventData::addEventListener(this, static_cast<EventHandler>(&HttpParsing::tryLinkAgain), kRetryEvent,
                                     nullptr);
         const LanManager* texts = LanManager::getInstance();
-        PlatformTools::alertDialogOne(kRetryEvent, texts->getMyTextByName("error_cue"),
-                                      texts->getMyTextByName("error_linkNetAgain"),
-                                      texts->getMyTextByName("error_reTry"));
+        PlatformTools::alertDialogOne(kRetryEvent, texts->getDialogTextByName("error_cue"),
+                                      texts->getDialogTextByName("error_linkNetAgain"),
+                                      texts->getDialogTextByName("error_reTry"));
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "util/LanManager.h"
 
 #include "GameVersion.h"
+#include "engine/base/log.h"
 #include "engine/base/ref_string.h"
 #include "util/MyXmlParser.h"
 
@@ -9,6 +10,7 @@ std::string app_language = "zh";
 namespace {
 
 LanManager* instance = nullptr;
+const char* const kLogTag = "lang";
 
 const char* lookUp(const MyXmlParser* parser, const char* name) {
     if (!parser || !name) return "";
@@ -30,7 +32,7 @@ void LanManager::destroyInstance() {
 LanManager::LanManager() {
     configParser_ = MyXmlParser::create(GameVersion::getResNameByName("config/config.xml").c_str());
     app_language = getMyConfigTextByName("app_language");
-    languageParser_ = createLanguageParser();
+    loadLanguage();
 }
 
 LanManager::~LanManager() {
@@ -39,17 +41,25 @@ LanManager::~LanManager() {
     delete configParser_;
 }
 
-MyXmlParser* LanManager::createLanguageParser() {
-    const std::string fileName = "config/language_" + app_language + ".xml";
-    return MyXmlParser::create(GameVersion::getResNameByName(fileName).c_str());
+void LanManager::loadLanguage() {
+    languageFile_ = GameVersion::getResNameByName("config/language_" + app_language + ".xml");
+    languageParser_ = MyXmlParser::create(languageFile_.c_str());
 }
 
 const char* LanManager::getMyTextByName(const char* name) const { return lookUp(languageParser_, name); }
+
+const char* LanManager::getDialogTextByName(const char* name) const {
+    const char* text = lookUp(languageParser_, name);
+    if (!*text)
+        engine::logAt(engine::LogLevel::Warning, kLogTag, "LANG: the dialog text \"%s\" is missing from %s",
+                      name ? name : "", languageFile_.c_str());
+    return text;
+}
 
 const char* LanManager::getMyConfigTextByName(const char* name) const { return lookUp(configParser_, name); }
 
 void LanManager::resetXML() {
     delete languageParser_;
     languageParser_ = nullptr;
-    languageParser_ = createLanguageParser();
+    loadLanguage();
 }
