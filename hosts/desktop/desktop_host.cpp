@@ -13,6 +13,7 @@
 #include "engine/2d/image.h"
 #include "engine/base/director.h"
 #include "engine/base/log.h"
+#include "engine/base/release_pool.h"
 #include "engine/platform/app_entry.h"
 #include "engine/platform/application.h"
 #include "engine/platform/file_utils.h"
@@ -214,6 +215,8 @@ int runDesktopHost(const HostOptions& options) {
     const bool ran = launchAndRun(options, *application, director);
     delete application;
     director.reset();
+    // A run that stopped before its first frame ended has left the launch's objects there.
+    engine::ReleasePool::getInstance().drain();
     Manage::setSplashSequel(nullptr);
     return ran ? 0 : 1;
 }
