@@ -111,9 +111,9 @@ bool LoaderManager::applyManifest(const std::string& body) {
         EventData::addEventListener(this, static_cast<EventHandler>(&LoaderManager::downLoadNewVersion),
                                     "downLoadNewVersion", nullptr);
         const LanManager* texts = LanManager::getInstance();
-        PlatformTools::alertDialogOne("downLoadNewVersion", texts->getMyTextByName("error_cue"),
-                                      texts->getMyTextByName("dialogbox_newVersion"),
-                                      texts->getMyTextByName("btnText_sure"));
+        PlatformTools::alertDialogOne("downLoadNewVersion", texts->getDialogTextByName("error_cue"),
+                                      texts->getDialogTextByName("dialogbox_newVersion"),
+                                      texts->getDialogTextByName("btnText_sure"));
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "util/LanManager.h"
 
 #include "GameVersion.h"
+#include "engine/base/log.h"
 #include "engine/base/ref_string.h"
 #include "util/MyXmlParser.h"
 
@@ -9,6 +10,7 @@ std::string app_language = "zh";
 namespace {
 
 LanManager* instance = nullptr;
+const char* const kLogTag = "lang";
 
 const char* lookUp(const MyXmlParser* parser, const char* name) {
     if (!parser || !name) return "";
@@ -44,6 +46,14 @@ std::string LanManager::languageFileName() {
 }
 
 const char* LanManager::getMyTextByName(const char* name) const { return lookUp(languageParser_, name); }
+
+const char* LanManager::getDialogTextByName(const char* name) const {
+    const char* text = lookUp(languageParser_, name);
+    if (!*text)
+        engine::logAt(engine::LogLevel::Warning, kLogTag, "LANG: the dialog text \"%s\" is missing from %s",
+                      name ? name : "", languageFile_.c_str());
+    return text;
+}
 
 const char* LanManager::getMyConfigTextByName(const char* name) const { return lookUp(configParser_, name); }
 

@@ -23,6 +23,10 @@ public:
     // Texts owned by the table, valid until the table is replaced; "" for an absent key.
     const char* getMyTextByName(const char* name) const;
     const char* getMyConfigTextByName(const char* name) const;
+    // A text that a dialog shows the player: as getMyTextByName, and an absent key is
+    // logged with the language file it is missing from, since the dialog would show an
+    // empty title, message or button.
+    const char* getDialogTextByName(const char* name) const;
     // Reloads the language table for the current app_language.
     void resetXML();
     // Reloads the language table when the version map now names another file for it than
