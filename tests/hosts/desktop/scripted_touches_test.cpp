@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/event_dispatcher.h"
-#include "engine/base/event_listener_touch.h"
-#include "engine/base/touch.h"
+#include "engine/platform/event_listener_touch.h"
+#include "engine/platform/touch.h"
 #include "support/stage.h"
 
 namespace {
