@@ -53,13 +53,18 @@ int JsonUtil::saveFile(const char* relPath, std::string content) {
         return -1;
     }
     const std::string base = engine::FileUtils::getInstance().getWritablePath();
+    // A directory that could not be made is why the write fails; its reason (a read-only or
+    // full file system) is kept for the caller rather than the write's "no such file".
+    int directoryError = 0;
     for (std::string::size_type slash = relative.find('/'); slash != std::string::npos;
          slash = relative.find('/', slash + 1)) {
-        createDirectory((base + relative.substr(0, slash)).c_str());
+        if (!createDirectory((base + relative.substr(0, slash)).c_str()) && directoryError == 0) directoryError = errno;
     }
     const std::string fullPath = base + relative;
     engine::log("savePath: %s", fullPath.c_str());
-    return atomic_file::replace(fullPath, content) ? 0 : -1;
+    if (atomic_file::replace(fullPath, content)) return 0;
+    if (directoryError != 0) errno = directoryError;
+    return -1;
 }
 
 int JsonUtil::saveJsonFile(const char* relPath, std::string jsonText) {
