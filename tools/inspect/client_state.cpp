@@ -109,26 +109,29 @@ std::optional<Journal> readJournal(const ClientRoots& roots, std::string& r_erro
 void reconcile(ClientState& state) {
     const LocalList* packaged = state.packaged && state.packaged->isList ? &*state.packaged : nullptr;
     const int packagedIndx = packaged ? packaged->indx : -2;
-    const std::string stored = "the stored list (indx " + std::to_string(state.stored.indx) + ")";
+    const std::string noPackagedList = state.packaged ? "the package has no list" : "the package was not given";
+    const std::string storedIndx = std::to_string(state.stored.indx);
     if (!state.stored.isList) {
         const std::string none = state.stored.state == FileState::Absent ? "no stored list" : "the stored list is no list";
         if (packagedIndx <= 0) {
             state.mapSource = MapSource::None;
-            state.mapReason = none + (packaged ? " and the packaged list's indx is not above 0"
-                                               : state.packaged ? " and no packaged list" : "; the package was not given");
+            state.mapReason = "empty: " + none + ", and " +
+                              (packaged ? "the packaged list's indx is not above 0" : noPackagedList);
         } else {
             state.mapSource = MapSource::Packaged;
-            state.mapReason = none + ": the packaged list";
+            state.mapReason = "from the packaged list: " + none;
         }
     } else if (state.stored.indx < packagedIndx) {
         state.mapSource = MapSource::Packaged;
-        state.mapReason = stored + " is older than the packaged list (indx " + std::to_string(packagedIndx) +
-                          "): at the next launch the client deletes its downloads and the journal";
+        state.mapReason = "from the packaged list: the stored list's indx " + storedIndx + " is older than its " +
+                          std::to_string(packagedIndx) +
+                          ", so at the next launch the client deletes its downloads and the journal";
     } else {
         state.mapSource = MapSource::Stored;
-        state.mapReason = packaged ? stored + " is not older than the packaged list (indx " +
-                                         std::to_string(packagedIndx) + ")"
-                                   : stored + (state.packaged ? "; no packaged list" : "; the package was not given");
+        state.mapReason = "from the stored list: " + (packaged ? "its indx " + storedIndx +
+                                                                     " is not older than the packaged list's " +
+                                                                     std::to_string(packagedIndx)
+                                                               : noPackagedList);
     }
     if (const LocalList* list = state.localList()) {
         state.versionMap = list->content;
@@ -194,6 +197,15 @@ const char* copyWord(const CopyCheck& copy) {
     case CopyCheck::Where::Nowhere: break;
     }
     return "missing";
+}
+
+const char* whereWord(const CopyCheck& copy) {
+    switch (copy.where) {
+    case CopyCheck::Where::Stored: return "stored";
+    case CopyCheck::Where::Packaged: return "packaged";
+    case CopyCheck::Where::Nowhere: break;
+    }
+    return "nowhere";
 }
 
 const LocalList* ClientState::localList() const {

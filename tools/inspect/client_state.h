@@ -30,6 +30,8 @@ struct CopyCheck {
 
 // "ok", "differs", "missing", "packaged", "packaged differs".
 const char* copyWord(const CopyCheck& copy);
+// "stored", "packaged", "nowhere": for a file no digest is expected of.
+const char* whereWord(const CopyCheck& copy);
 
 // The copy under localName: the stored one, else the packaged one; matches compares it
 // with digest. Nothing, with r_error, when a file is there but cannot be read.
@@ -89,7 +91,7 @@ struct ClientState {
     std::optional<LocalList> packaged;  // with a resource directory only
     Journal journal;
     MapSource mapSource = MapSource::None;
-    std::string mapReason;              // why that list, in words
+    std::string mapReason;              // which list and why, in words
     Json::Value versionMap;             // logical name to version; null when none
     std::string sentVersion;            // what the client sends in its version check
     std::vector<UnlistedFile> unlisted;

@@ -65,6 +65,7 @@ Json::Value foundJson(const std::vector<StoreCheck::Found>& found) {
         item["local_name"] = file.localName;
         item["expected"] = file.expected;
         putCopy(item, file.copy);
+        if (file.expected.empty()) item["copy"] = whereWord(file.copy);
         value.append(item);
     }
     return value;

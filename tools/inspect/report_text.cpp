@@ -41,11 +41,7 @@ std::string journalText(const Journal& journal) {
 }
 
 std::string mapText(const ClientState& client) {
-    const char* from = client.mapSource == MapSource::Stored     ? "the stored list's"
-                       : client.mapSource == MapSource::Packaged ? "the packaged list's"
-                                                                 : "empty";
-    return std::string("Version map: ") + from + " (" + client.mapReason + "); the client sends version " +
-           quoted(client.sentVersion) + "\n";
+    return "Version map: " + client.mapReason + "; the client sends version " + quoted(client.sentVersion) + "\n";
 }
 
 std::string unlistedText(const ClientState& client) {
@@ -78,8 +74,11 @@ std::string holdingsText(const StoreCheck& check) {
     const std::string newest = quoted(check.newest.version);
     TextTable table({"STATE", "NAME", "LISTED", "FOUND", "COPY"});
     const auto addRows = [&](const char* state, const std::vector<StoreCheck::Found>& found) {
-        for (const StoreCheck::Found& file : found)
-            table.add({state, file.name, file.listed.empty() ? "-" : file.listed, file.localName, copyText(file.copy)});
+        for (const StoreCheck::Found& file : found) {
+            const std::string copy = file.expected.empty() ? std::string(whereWord(file.copy)) + ": md5 " + file.copy.md5
+                                                           : copyText(file.copy);
+            table.add({state, file.name, file.listed.empty() ? "-" : file.listed, file.localName, copy});
+        }
     };
     addRows("missing", check.missing);
     addRows("stale", check.stale);

@@ -88,6 +88,8 @@ TEST_F(InspectProgram, AClientInStepExitsWithZeroAndATamperedOneWithThree) {
     InspectRun run = runInspect({"--against", storeDir(), writable()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(contains(run.out, "Stored local list, " + writable() + "resList/res.myData: version \"1.1\"")) << run.out;
+    EXPECT_TRUE(contains(run.out, "Version map: from the stored list: the package was not given; the client sends "
+                                  "version \"1.1\"")) << run.out;
     EXPECT_TRUE(contains(run.out, "In step with \"1.1\": the game finds exactly its files")) << run.out;
 
     sandbox.writable().write("ui/a.png", "tampered");
@@ -110,6 +112,8 @@ TEST_F(InspectProgram, AClientInStepExitsWithZeroAndATamperedOneWithThree) {
     EXPECT_EQ(report["against"]["stale"][0]["name"], "ui/a.png");
     EXPECT_EQ(report["against"]["stale"][0]["md5"], md5("tampered"));
     EXPECT_EQ(report["against"]["extra"][0]["name"], "ui/stray.png");
+    EXPECT_EQ(report["against"]["extra"][0]["copy"], "stored");
+    EXPECT_EQ(report["against"]["extra"][0]["md5"], md5("stray"));
     for (const Json::Value& file : report["stored_list"]["files"])
         EXPECT_EQ(file["copy"], file["name"] == "ui/a.png" ? "differs" : "ok") << file["name"].asString();
 }
