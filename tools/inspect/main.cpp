@@ -3,10 +3,12 @@
 // It never changes what it reads.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "file_io.h"
 #include "obfuscated_file.h"
 #include "report.h"
 #include "util/json/JsonUtil.h"
@@ -50,9 +52,7 @@ void printJson(const Json::Value& value) { std::fputs(JsonUtil::JsonToJsonStr(va
 int decode(const std::string& path, bool withKind) {
     const auto decoded = inspect::decodeFile(path);
     if (!decoded) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) return failed("cannot read " + path);
-        std::fclose(file);
+        if (std::filesystem::is_directory(path) || !respack::readFile(path)) return failed("cannot read " + path);
         return failed(path + " is neither a private base32 JSON file nor a packed (zip+base32) JSON file");
     }
     if (!withKind) {

@@ -1,5 +1,6 @@
 #include "obfuscated_file.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/platform/file_utils.h"
@@ -21,7 +22,12 @@ std::string absolute(const std::string& path) { return std::filesystem::absolute
 }  // namespace
 
 const char* kindName(FileKind kind) {
-    return kind == FileKind::PrivateBase32Json ? "private base32 JSON" : "packed (zip+base32) JSON";
+    switch (kind) {
+    case FileKind::PrivateBase32Json: return "private base32 JSON";
+    case FileKind::PlainJson: return "plain JSON (read as it stands)";
+    case FileKind::PackedJson: break;
+    }
+    return "packed (zip+base32) JSON";
 }
 
 std::optional<Json::Value> readPrivateJson(const std::string& path) {
@@ -30,8 +36,14 @@ std::optional<Json::Value> readPrivateJson(const std::string& path) {
 }
 
 std::optional<DecodedFile> decodeFile(const std::string& path) {
-    if (const auto value = readPrivateJson(path)) return DecodedFile{FileKind::PrivateBase32Json, *value};
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(path, failure)) return std::nullopt;
     const std::string text = engine::FileUtils::getInstance().getStringFromFile(absolute(path));
+    if (const auto value = readPrivateJson(path)) {
+        const bool passedThrough =
+            std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
+        return DecodedFile{passedThrough ? FileKind::PlainJson : FileKind::PrivateBase32Json, *value};
+    }
     if (const auto value = unlessFailed(JsonUtil::getUndecodeStr(text))) return DecodedFile{FileKind::PackedJson, *value};
     return std::nullopt;
 }

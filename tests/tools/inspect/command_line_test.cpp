@@ -69,6 +69,7 @@ TEST(InspectCommandLine, UnreadableInputExitsWithOneAndSaysWhy) {
         {{"--against", dir + "empty-store", dir + "client"}, dir + "empty-store is not a release store: it has no store.json"},
         {{"--against", dir + "bad-store", dir + "client"}, dir + "bad-store/store.json is not JSON"},
         {{"--decode", dir + "nowhere"}, "cannot read " + dir + "nowhere"},
+        {{"--decode", dir + "client"}, "cannot read " + dir + "client"},
         {{"--decode", dir + "plain.json"},
          dir + "plain.json is neither a private base32 JSON file nor a packed (zip+base32) JSON file"},
     };
@@ -123,6 +124,10 @@ TEST_F(InspectProgram, DecodesEveryKindOfObfuscatedFileAsTheClientReadsIt) {
     const std::string packed = JsonUtil::encryptWithZipAndBase32("{\"shop\": [1, 2, 3]}");
     ASSERT_NE(packed.find('\0'), std::string::npos) << "a text whose last block is padded";
     sandbox.writable().write("config/shop.json", packed);
+    // Edited by hand: a text with bytes of 128 or more passes the private reader unchanged.
+    sandbox.writable().write("notes.myData", "{\"name\": \"\xC3\xA9t\xC3\xA9\"}");
+    Json::Value notes;
+    notes["name"] = "\xC3\xA9t\xC3\xA9";
     struct Case {
         const char* file;
         const char* kind;
@@ -137,6 +142,7 @@ TEST_F(InspectProgram, DecodesEveryKindOfObfuscatedFileAsTheClientReadsIt) {
         {"dowmloadList.myData", "private base32 JSON",
          loader_test::readListFile(sandbox.writable(), "dowmloadList.myData")},
         {"config/shop.json", "packed (zip+base32) JSON", shop},
+        {"notes.myData", "plain JSON (read as it stands)", notes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
