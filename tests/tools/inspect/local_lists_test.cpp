@@ -10,11 +10,15 @@
 namespace inspect_test {
 namespace {
 
-// A list file: absent (nullopt), a list with an indx and a version, or raw bytes.
+// A list file: absent, a list with an indx and a version, or raw bytes.
 struct ListFile {
     std::optional<int> indx;
     std::string raw;  // written as it is when not empty
 };
+
+ListFile indexed(int indx) { return {indx, ""}; }
+ListFile rawBytes(const char* bytes) { return {std::nullopt, bytes}; }
+const ListFile kAbsent = {std::nullopt, ""};
 
 Json::Value list(int indx) {
     Json::Value value(Json::objectValue);
@@ -39,15 +43,15 @@ TEST(InspectedVersionMap, ComesFromTheListTheUpdaterTakesAtStart) {
         const char* sent;
     };
     const Case cases[] = {
-        {"stored older than packaged", {3}, ListFile{5}, inspect::MapSource::Packaged, "v5"},
-        {"stored as new as packaged", {5}, ListFile{5}, inspect::MapSource::Stored, "v5"},
-        {"stored newer than packaged", {6}, ListFile{5}, inspect::MapSource::Stored, "v6"},
-        {"no stored list", {}, ListFile{5}, inspect::MapSource::Packaged, "v5"},
-        {"no stored list, packaged indx 0", {}, ListFile{0}, inspect::MapSource::None, ""},
-        {"neither list", {}, ListFile{}, inspect::MapSource::None, ""},
-        {"a stored list that is not JSON", {std::nullopt, "nonsense"}, ListFile{5}, inspect::MapSource::Packaged, "v5"},
-        {"a stored list, no package given", {2}, std::nullopt, inspect::MapSource::Stored, "v2"},
-        {"a packaged list that is not JSON", {2}, ListFile{std::nullopt, "nonsense"}, inspect::MapSource::Stored, "v2"},
+        {"stored older than packaged", indexed(3), indexed(5), inspect::MapSource::Packaged, "v5"},
+        {"stored as new as packaged", indexed(5), indexed(5), inspect::MapSource::Stored, "v5"},
+        {"stored newer than packaged", indexed(6), indexed(5), inspect::MapSource::Stored, "v6"},
+        {"no stored list", kAbsent, indexed(5), inspect::MapSource::Packaged, "v5"},
+        {"no stored list, packaged indx 0", kAbsent, indexed(0), inspect::MapSource::None, ""},
+        {"neither list", kAbsent, kAbsent, inspect::MapSource::None, ""},
+        {"a stored list that is not JSON", rawBytes("nonsense"), indexed(5), inspect::MapSource::Packaged, "v5"},
+        {"a stored list, no package given", indexed(2), std::nullopt, inspect::MapSource::Stored, "v2"},
+        {"a packaged list that is not JSON", indexed(2), rawBytes("nonsense"), inspect::MapSource::Stored, "v2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
