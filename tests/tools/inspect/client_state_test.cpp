@@ -118,8 +118,9 @@ TEST_P(DamagedClient, ShowsTheDamageAndWhatItIsAgainstTheNewestSet) {
         if (file.name != name) continue;
         seen = true;
         EXPECT_STREQ(inspect::copyWord(file.copy), damage.reported);
-        if (file.copy.where != inspect::CopyCheck::Where::Nowhere)
+        if (file.copy.where != inspect::CopyCheck::Where::Nowhere) {
             EXPECT_EQ(file.copy.md5, md5(sandbox.writable().read(file.localName)));
+        }
     }
     for (const inspect::UnlistedFile& file : client.unlisted) {
         if (file.name != name) continue;
@@ -220,7 +221,11 @@ TEST_P(UpdatedClient, TheVerdictIsWhatTheGameFinds) {
         EXPECT_EQ(isIn(check.missing) || isIn(check.stale), !current);
     }
     GameVersion::setResMap(Json::Value());
-    if (GetParam() < 2) EXPECT_TRUE(check.inStep());
+    // A client at 1.2 holds ui/gone.png in its journal from 1.1 although 1.2 deleted it; it
+    // is in step only with an updater that counts a journal entry for a matching copy alone.
+    if (GetParam() < 2) {
+        EXPECT_TRUE(check.inStep());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FromPackagedAnd11And12, UpdatedClient, ::testing::Values(0, 1, 2));
