@@ -38,6 +38,7 @@ LanManager::LanManager() {
 LanManager::~LanManager() {
     instance = nullptr;
     delete languageParser_;
+    delete packagedParser_;
     delete configParser_;
 }
 
@@ -49,10 +50,17 @@ const char* LanManager::getMyTextByName(const char* name) const { return lookUp(
 
 const char* LanManager::getDialogTextByName(const char* name) const {
     const char* text = lookUp(languageParser_, name);
-    if (!*text)
-        engine::logAt(engine::LogLevel::Warning, kLogTag, "LANG: the dialog text \"%s\" is missing from %s",
-                      name ? name : "", languageFile_.c_str());
-    return text;
+    if (*text) return text;
+    engine::logAt(engine::LogLevel::Warning, kLogTag, "LANG: the dialog text \"%s\" is missing from %s",
+                  name ? name : "", languageFile_.c_str());
+    return lookUp(packagedLanguage(), name);
+}
+
+const MyXmlParser* LanManager::packagedLanguage() const {
+    const std::string packagedFile = "config/language_" + app_language + ".xml";
+    if (languageFile_ == packagedFile) return languageParser_;
+    if (!packagedParser_) packagedParser_ = MyXmlParser::create(packagedFile.c_str());
+    return packagedParser_;
 }
 
 const char* LanManager::getMyConfigTextByName(const char* name) const { return lookUp(configParser_, name); }
@@ -60,6 +68,8 @@ const char* LanManager::getMyConfigTextByName(const char* name) const { return l
 void LanManager::resetXML() {
     delete languageParser_;
     languageParser_ = nullptr;
+    delete packagedParser_;
+    packagedParser_ = nullptr;
     languageFile_ = languageFileName();
     languageParser_ = MyXmlParser::create(languageFile_.c_str());
 }

@@ -36,19 +36,24 @@ TEST_F(LanManagerTest, LanguageComesFromTheConfigTable) {
     EXPECT_EQ(LanManager::getInstance(), manager);
 }
 
-TEST_F(LanManagerTest, ADialogTextMissingFromTheLanguageTableIsLogged) {
+// A downloaded table older than a text the core shows (here error_storage) leaves the
+// packaged text to fill in; what neither table has stays empty.
+TEST_F(LanManagerTest, ADialogTextMissingFromTheLanguageTableIsLoggedAndTakenFromThePackage) {
     Json::Value map(Json::objectValue);
     map["config/language_en.xml"] = "e1";
     GameVersion::setResMap(map);
     sandbox.packaged().write("config/config.xml", "<c><app_language>en</app_language></c>");
+    sandbox.packaged().write("config/language_en.xml", "<t><error_cue>Old</error_cue><error_storage>Full</error_storage></t>");
     sandbox.writable().write("config/e1.xml", "<t><error_cue>Network</error_cue><empty></empty></t>");
     test_support::LogCapture log;
     LanManager* manager = LanManager::getInstance();
     EXPECT_STREQ(manager->getDialogTextByName("error_cue"), "Network");
     EXPECT_TRUE(log.lines().empty());
+    EXPECT_STREQ(manager->getDialogTextByName("error_storage"), "Full");
     EXPECT_STREQ(manager->getDialogTextByName("error_reTry"), "");
     EXPECT_STREQ(manager->getDialogTextByName("empty"), "");
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "LANG: the dialog text \"error_storage\" is missing from config/e1.xml",
                                "LANG: the dialog text \"error_reTry\" is missing from config/e1.xml",
                                "LANG: the dialog text \"empty\" is missing from config/e1.xml"}));
     // Other look-ups stay silent about absent keys.
