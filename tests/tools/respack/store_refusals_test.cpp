@@ -8,7 +8,6 @@
 #include "store_fixture.h"
 #include "store_manifest.h"
 #include "util/base64/MD5.h"
-#include "util/base64/MyBase64.h"
 
 namespace respack_test {
 namespace {
@@ -119,13 +118,6 @@ TEST_F(StoreRefusals, TheFirstPublishNeedsADownloadDirectory) {
     std::string error;
     EXPECT_FALSE(respack::publishSet(options, error));
     EXPECT_EQ(error, "the store's first publish needs --download-dir");
-}
-
-// A packaged local list as an app build ships it: private base32 of the JSON text.
-std::string packagedListFile(const std::string& json) {
-    return base32_encode(reinterpret_cast<const unsigned char*>(json.data()), static_cast<int>(json.size()),
-                         kBase32Private)
-        .c_str();
 }
 
 TEST_F(StoreRefusals, APackagedSetCountsWhatTheVersionMapFindsUnderEachName) {
