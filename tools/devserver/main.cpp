@@ -19,9 +19,7 @@ bool loadSetup(const devserver::CommandLine& line, devserver::ServerSetup& r_set
         return false;
     r_setup.downloadDirectory = line.resourcesDir;
     if (!line.storePath.empty()) {
-        // Checked once here for a clear message; read again on every version check.
-        if (devserver::storeListFor(line.storePath, "", r_error).isNull()) return false;
-        r_setup.content.storeDirectory = line.storePath;
+        if (!devserver::loadStore(line.storePath, r_setup.content, r_error)) return false;
         r_setup.downloadDirectory = respack::store_paths::downloadTree(line.storePath);
     }
     r_setup.faults = line.faults;

@@ -12,6 +12,8 @@
 // Release store (a directory made by vellum-respack): the version check answers each
 // client with the store's list for the version it sends, read from the store's lists.json
 // on every request, so a publish or rollback reaches the next client at once.
+// Its first manifests are the files a web server serves from the store's www/ (every
+// ".xml" outside download/, which each publish writes), read once at start.
 // In every served text, "{{host}}" stands for the server's own "127.0.0.1:PORT".
 #pragma once
 
@@ -38,6 +40,17 @@ bool loadResourceList(const std::string& path, ServerContent& r_content, std::st
 // The store's list for a client at version; null with r_error when the store has no
 // readable lists.json.
 Json::Value storeListFor(const std::string& store, const std::string& version, std::string& r_error);
+
+// Makes the store answer the version check and adds its manifests (below). False with
+// r_error, r_content unchanged, when the store has no readable lists.json or a manifest
+// is refused.
+bool loadStore(const std::string& store, ServerContent& r_content, std::string& r_error);
+
+// Adds the store's manifests to r_content's, each at "/" + its name below www/, as the
+// client reads it (each element's first text; the root's children in name order). False
+// with r_error, r_content unchanged, for a file that is not an XML text table, and for a
+// path r_content already serves: the manifest would then be kept in two places.
+bool loadStoreManifests(const std::string& store, ServerContent& r_content, std::string& r_error);
 
 // Every "{{host}}" in text replaced by host.
 std::string expandHost(std::string text, const std::string& host);

@@ -22,8 +22,9 @@ const char* const kUsage =
     "usage: vellum-respack COMMAND --store DIR ...\n"
     "  publish  --store DIR --source DIR --version V [--indx N] [--short-version T]\n"
     "           [--download-dir HOST/PATH/] [--notes TEXT] [--sign]\n"
-    "      adds the set in --source as the newest; indx defaults to the last + 1 and must grow;\n"
-    "      --download-dir (no scheme, ending in /) is required on the first publish\n"
+    "      adds the set in --source as the newest; indx defaults to one above every set's and\n"
+    "      packaged set's and must beat them; --download-dir (host[:port]/path/, no scheme) is\n"
+    "      required on the first publish\n"
     "  rollback --store DIR --to V [--version NEW] [--indx N] [--notes TEXT]\n"
     "      publishes the files of set V again as a new set (version NEW, default V-rN)\n"
     "  register-packaged --store DIR --resources DIR [--notes TEXT]\n"
@@ -55,21 +56,35 @@ void reportUpdate(const char* what, const respack::StoreUpdate& update) {
     if (update.manifests.empty()) std::printf("no manifest.json in the store: no manifest written\n");
 }
 
-int runPublish(const Arguments& arguments, std::string& r_usageError) {
-    respack::StorePublishOptions options;
-    options.store = arguments.value("--store");
-    options.source = arguments.value("--source");
-    options.version = arguments.value("--version");
-    options.shortVersion = arguments.value("--short-version");
-    options.downloadDir = arguments.value("--download-dir");
-    options.notes = arguments.value("--notes");
-    options.signScripts = arguments.flags.count("--sign") > 0;
+// The options both ways of publishing a set take alike, into either form's options.
+template <typename SetOptions>
+void readSetOptions(const Arguments& arguments, SetOptions& r_options) {
+    r_options.source = arguments.value("--source");
+    r_options.version = arguments.value("--version");
+    r_options.shortVersion = arguments.value("--short-version");
+    r_options.downloadDir = arguments.value("--download-dir");
+    r_options.signScripts = arguments.flags.count("--sign") > 0;
+}
+
+// A publish or a rollback: the optional --indx into options, the change, its report.
+template <typename Options>
+int changeStore(const Arguments& arguments, Options& options,
+                std::optional<respack::StoreUpdate> (*change)(const Options&, std::string&), const std::string& what,
+                std::string& r_usageError) {
     if (!optionalIndx(arguments, options.indx, r_usageError)) return kBadUsage;
     std::string error;
-    const auto update = respack::publishSet(options, error);
+    const auto update = change(options, error);
     if (!update) return refused(error);
-    reportUpdate("published", *update);
+    reportUpdate(what.c_str(), *update);
     return kDone;
+}
+
+int runPublish(const Arguments& arguments, std::string& r_usageError) {
+    respack::StorePublishOptions options;
+    readSetOptions(arguments, options);
+    options.store = arguments.value("--store");
+    options.notes = arguments.value("--notes");
+    return changeStore(arguments, options, respack::publishSet, "published", r_usageError);
 }
 
 int runRollback(const Arguments& arguments, std::string& r_usageError) {
@@ -78,12 +93,8 @@ int runRollback(const Arguments& arguments, std::string& r_usageError) {
     options.to = arguments.value("--to");
     options.version = arguments.value("--version");
     options.notes = arguments.value("--notes");
-    if (!optionalIndx(arguments, options.indx, r_usageError)) return kBadUsage;
-    std::string error;
-    const auto update = respack::rollbackSet(options, error);
-    if (!update) return refused(error);
-    reportUpdate(("rolled back to " + options.to + " as").c_str(), *update);
-    return kDone;
+    return changeStore(arguments, options, respack::rollbackSet, "rolled back to " + options.to + " as",
+                       r_usageError);
 }
 
 int runRegisterPackaged(const Arguments& arguments, std::string&) {
@@ -95,6 +106,7 @@ int runRegisterPackaged(const Arguments& arguments, std::string&) {
     std::printf("registered packaged set \"%s\" (indx %d): %zu files; to the newest set: %s\n",
                 update->record.version.c_str(), update->record.indx, update->record.files.size(),
                 respack::changeSummary(update->changes).c_str());
+    if (!update->notice.empty()) std::fprintf(stderr, "vellum-respack: note: %s\n", update->notice.c_str());
     return kDone;
 }
 
@@ -118,13 +130,9 @@ int runDiff(const Arguments& arguments, std::string&) {
 
 int runOneShot(const Arguments& arguments, std::string& r_usageError) {
     respack::PublishOptions options;
-    options.source = arguments.value("--source");
+    readSetOptions(arguments, options);
     options.output = arguments.value("--out");
-    options.version = arguments.value("--version");
-    options.shortVersion = arguments.value("--short-version");
-    options.downloadDir = arguments.value("--download-dir");
     options.previousSet = arguments.value("--previous");
-    options.signScripts = arguments.flags.count("--sign") > 0;
     options.discardEarlier = arguments.flags.count("--discard-earlier") > 0;
     if (!respack::parseIndx(arguments.value("--indx"), options.indx, r_usageError)) return kBadUsage;
     if (options.shortVersion.empty()) options.shortVersion = options.version;

@@ -1,6 +1,7 @@
 #include "resource_list.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace respack {
@@ -11,6 +12,29 @@ Json::Value versionObject(const Versions& versions) {
     Json::Value object(Json::objectValue);
     for (const auto& [name, version] : versions) object[name] = version;
     return object;
+}
+
+// "http:", "https:x", "ftp:/": letters (then letters, digits, "+", "-", ".") and a colon
+// that is not followed by a port number ending the host.
+bool hasSchemePrefix(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    const bool schemeCharacters = std::all_of(text.begin(), text.begin() + colon, [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+    if (!schemeCharacters) return false;
+    const auto hostEnd = text.find('/', colon);
+    const std::string port = text.substr(colon + 1, hostEnd == std::string::npos ? std::string::npos : hostEnd - colon - 1);
+    const bool isPort = !port.empty() && std::all_of(port.begin(), port.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+    return !isPort;
+}
+
+// A character that cannot stand in the path the client appends names to.
+bool endsUrlPath(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= 0x20 || byte == 0x7f || c == '?' || c == '#';
 }
 
 }  // namespace
@@ -30,14 +54,18 @@ Json::Value resourceList(const ListTarget& target, const ListContent& content) {
 }
 
 bool checkDownloadDir(const std::string& downloadDir, std::string& r_error) {
+    const std::string quoted = "the download directory \"" + downloadDir + "\"";
     if (downloadDir.empty()) {
         r_error = "the download directory is empty";
-    } else if (downloadDir.find("://") != std::string::npos) {
-        r_error = "the download directory \"" + downloadDir +
-                  "\" must not carry a scheme: the client puts \"http://\" before it";
+    } else if (hasSchemePrefix(downloadDir)) {
+        r_error = quoted + " must not carry a scheme: the client puts \"http://\" before it";
+    } else if (downloadDir.front() == '/') {
+        r_error = quoted + " must start with a host: the client puts \"http://\" right before it";
+    } else if (std::any_of(downloadDir.begin(), downloadDir.end(), endsUrlPath)) {
+        r_error = quoted + " must not hold whitespace, control characters, \"?\" or \"#\": the client "
+                           "appends download names to it as a path";
     } else if (downloadDir.back() != '/') {
-        r_error = "the download directory \"" + downloadDir +
-                  "\" must end in \"/\": the client puts the download name right after it";
+        r_error = quoted + " must end in \"/\": the client puts the download name right after it";
     } else {
         return true;
     }

@@ -29,8 +29,10 @@ struct ListContent {
 
 Json::Value resourceList(const ListTarget& target, const ListContent& content);
 
-// The client fetches "http://" + download_dir + download name, so the text must carry no
-// scheme and end in "/". False with r_error saying what is wrong.
+// The client fetches "http://" + download_dir + download name, so the text must be a host
+// (a name, "{{host}}" or "name:port") and a path ending in "/": no scheme, no empty host,
+// no whitespace or control character, no "?" or "#" (they would end the path before the
+// name). False with r_error saying what is wrong.
 bool checkDownloadDir(const std::string& downloadDir, std::string& r_error);
 
 // "512 B", "12.3 KB", "4.5 MB".

@@ -43,11 +43,18 @@ std::optional<Versions> readPreviousSet(const std::string& file, std::string& er
     return previous;
 }
 
-// The indx of the list published with the previous set, when it lies beside it.
-bool checkIndxGrows(const PublishOptions& options, std::string& error) {
+// The new set against the list published with the previous set, which lies beside its
+// resource_set.json in the folder both were written to: a larger indx, another version (a
+// client at the previous version would take the same one as nothing to do). The set file
+// holds only names and digests, so without the list neither can be checked: refused.
+bool checkAgainstPreviousList(const PublishOptions& options, std::string& error) {
     if (options.previousSet.empty()) return true;
     const std::string listPath = (fs::path(options.previousSet).parent_path() / kListFile).string();
-    if (!fs::exists(listPath)) return true;
+    if (!fs::exists(listPath)) {
+        error = "no " + std::string(kListFile) + " beside " + options.previousSet +
+                ": the previous set's version and indx are read from it; keep the two files together";
+        return false;
+    }
     const auto list = readJsonFile(listPath, error);
     if (!list || !list->isObject()) {
         error = "cannot read the previous list " + listPath + (list ? "" : ": " + error);
@@ -59,6 +66,11 @@ bool checkIndxGrows(const PublishOptions& options, std::string& error) {
                 std::to_string(previous) + " (" + listPath + ")";
         return false;
     }
+    if (TransformType::JsonToStr((*list)["version"]) == options.version) {
+        error = "--version " + options.version + " is the previous set's version (" + listPath +
+                "): its clients would skip the update; publish under a new version";
+        return false;
+    }
     return true;
 }
 
@@ -67,7 +79,7 @@ bool checkIndxGrows(const PublishOptions& options, std::string& error) {
 std::optional<PublishResult> publish(const PublishOptions& options, std::string& error) {
     if (!checkDownloadDir(options.downloadDir, error)) return std::nullopt;
     const auto previous = readPreviousSet(options.previousSet, error);
-    if (!previous || !checkIndxGrows(options, error)) return std::nullopt;
+    if (!previous || !checkAgainstPreviousList(options, error)) return std::nullopt;
     const auto files = readSourceFiles(options.source, options.signScripts, error);
     if (!files) return std::nullopt;
 

@@ -39,8 +39,9 @@ struct PublishResult {
 };
 
 // Publishes; on failure returns nothing and fills error. Refused: a previous set that is
-// not a resource_set.json, an indx not larger than the previous list's, a download
-// directory the client cannot use.
+// not a resource_set.json or has no resource_list.json beside it, an indx not larger than
+// the previous list's, the previous list's version again, a source without files, a
+// download directory the client cannot use.
 std::optional<PublishResult> publish(const PublishOptions& options, std::string& error);
 
 }  // namespace respack

@@ -59,6 +59,10 @@ std::optional<std::vector<SourceFile>> readSourceFiles(const std::string& direct
         r_error = "cannot walk " + directory + ": " + failure.message();
         return std::nullopt;
     }
+    if (files.empty()) {
+        r_error = "the source directory " + directory + " holds no files: an empty set would delete every file";
+        return std::nullopt;
+    }
     std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) { return a.name < b.name; });
     return files;
 }

@@ -20,7 +20,8 @@ struct SourceFile {
 std::string publishedBytes(const std::string& logicalName, const std::string& bytes, bool signScripts);
 
 // Every regular file below directory, in name order. Nothing, with r_error, when the
-// directory is missing, a file cannot be read, or a name is not a plain relative path.
+// directory is missing or holds no file (a set without files would delete every file a
+// client has), a file cannot be read, or a name is not a plain relative path.
 std::optional<std::vector<SourceFile>> readSourceFiles(const std::string& directory, bool signScripts,
                                                        std::string& r_error);
 

@@ -11,13 +11,28 @@ namespace respack {
 
 namespace {
 
-// The indx a new set gets, or nothing with r_error when the one asked for does not grow.
+// The set a new set's indx must beat: the one with the highest indx among the published
+// sets and the packaged sets of app builds. A client drops its downloads whenever the
+// list it stored has a lower indx than its package's, so a set below a build's packaged
+// set would be fetched again on every launch of that build.
+const SetRecord* highestIndx(const ReleaseStore& store) {
+    const SetRecord* highest = store.newest();
+    for (const SetRecord& packaged : store.packaged)
+        if (!highest || packaged.indx > highest->indx) highest = &packaged;
+    return highest;
+}
+
+// The indx a new set gets, or nothing with r_error when the one asked for does not beat
+// every set's.
 std::optional<int> nextIndx(const ReleaseStore& store, std::optional<int> asked, std::string& r_error) {
-    const SetRecord* last = store.newest();
-    if (!asked) return last ? last->indx + 1 : 1;
-    if (last && *asked <= last->indx) {
-        r_error = "--indx " + std::to_string(*asked) + " does not grow: the store's last set " + last->version +
-                  " has indx " + std::to_string(last->indx);
+    const SetRecord* highest = highestIndx(store);
+    if (!asked) return highest ? highest->indx + 1 : 1;
+    if (highest && *asked <= highest->indx) {
+        const bool packaged = highest != store.newest();
+        r_error = "--indx " + std::to_string(*asked) + " does not grow: the store's " +
+                  (packaged ? "packaged set \"" + highest->version + "\"" : "last set " + highest->version) +
+                  " has indx " + std::to_string(highest->indx) +
+                  (packaged ? " (its clients would drop a lower set's downloads on every launch)" : "");
         return std::nullopt;
     }
     return asked;
@@ -90,7 +105,7 @@ std::optional<StoreUpdate> commit(const std::string& storeDir, const ReleaseStor
 StoreUpdate updateFor(const ReleaseStore& store, const SetRecord& record) {
     const std::vector<SetRecord>& sets = store.sets;
     const SetRecord* before = sets.size() >= 2 ? &sets[sets.size() - 2] : nullptr;
-    return StoreUpdate{record, changesBetween(before ? before->files : SetFiles{}, record.files), {}};
+    return StoreUpdate{record, changesBetween(before ? before->files : SetFiles{}, record.files), {}, {}};
 }
 
 }  // namespace
@@ -159,7 +174,12 @@ std::optional<StoreUpdate> registerPackaged(const PackagedOptions& options, std:
     }
     store->packaged.push_back(*record);
     const SetRecord* newest = store->newest();
-    StoreUpdate update{*record, changesBetween(record->files, newest ? newest->files : record->files), {}};
+    StoreUpdate update{*record, changesBetween(record->files, newest ? newest->files : record->files), {}, {}};
+    if (newest && record->indx > newest->indx)
+        update.notice = "the packaged set's indx " + std::to_string(record->indx) + " is above the newest set " +
+                        newest->version + "'s " + std::to_string(newest->indx) +
+                        ": its clients drop the downloads of any lower set on every launch; publish a set now "
+                        "(its indx defaults to " + std::to_string(highestIndx(*store)->indx + 1) + ")";
     return commit(options.store, *store, {}, update, r_error);
 }
 

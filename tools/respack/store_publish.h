@@ -42,10 +42,13 @@ struct StoreUpdate {
     SetRecord record;                    // the set added
     SetChanges changes;                  // from the set before it (packaged: to the newest)
     std::vector<std::string> manifests;  // manifest files written below www/
+    std::string notice;                  // what the operator has to do next, or empty
 };
 
 std::optional<StoreUpdate> publishSet(const StorePublishOptions& options, std::string& r_error);
 std::optional<StoreUpdate> rollbackSet(const RollbackOptions& options, std::string& r_error);
+// A packaged set above the newest set is recorded, with a notice: its clients drop the
+// downloads of every lower set on each launch until a set above it is published.
 std::optional<StoreUpdate> registerPackaged(const PackagedOptions& options, std::string& r_error);
 
 }  // namespace respack

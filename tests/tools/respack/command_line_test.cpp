@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "store_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -92,6 +93,17 @@ TEST(RespackCommandLine, PublishHistoryDiffAndRollbackThroughTheProgram) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.rfind("1.1-r3  indx 3  ", 0), 0u) << run.output;
     EXPECT_NE(run.output.find("\"second\"\n1.1  indx 1  "), std::string::npos) << run.output;
+
+    // An app build above the newest set: registered, with what to do next.
+    root.write("app/a.txt", "a");
+    root.write("app/resList/localRes.myData", respack_test::packagedListFile(R"({"version":"app2","indx":10})"));
+    run = respack("register-packaged " + store + " --resources " + root.path() + "app");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("vellum-respack: note: the packaged set's indx 10 is above the newest set 1.1-r3's 3: "),
+              std::string::npos)
+        << run.output;
+    run = respack("publish " + store + " --source " + root.path() + "one --version 1.4");
+    EXPECT_EQ(run.output.rfind("published 1.4 (indx 11): ", 0), 0u) << run.output;
 }
 
 }  // namespace

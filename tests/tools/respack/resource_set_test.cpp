@@ -110,6 +110,8 @@ TEST_F(Publishing, RefusesWhatItCannotPublish) {
     const std::string firstSet = output.path() + "1/resource_set.json";
     const std::string firstList = output.path() + "1/resource_list.json";
     output.write("not-a-set.json", R"({"a.txt": "1"})");
+    output.write("alone/resource_set.json", output.read("1/resource_set.json"));
+    output.makeDirectory("empty");
     struct Case {
         const char* what;
         std::function<void(respack::PublishOptions&)> arrange;
@@ -124,6 +126,15 @@ TEST_F(Publishing, RefusesWhatItCannotPublish) {
          output.path() + "not-a-set.json is not a resource set: \"a.txt\" has no digest"},
         {"indx not growing", [&](auto& o) { o.previousSet = firstSet; o.indx = 3; },
          "--indx 3 must be larger than the previous set's 3 (" + output.path() + "1/resource_list.json)"},
+        {"the previous version again", [&](auto& o) { o.previousSet = firstSet; o.version = "1"; },
+         "--version 1 is the previous set's version (" + firstList +
+             "): its clients would skip the update; publish under a new version"},
+        {"a previous set without its list", [&](auto& o) { o.previousSet = output.path() + "alone/resource_set.json"; },
+         "no resource_list.json beside " + output.path() +
+             "alone/resource_set.json: the previous set's version and indx are read from it; keep the two files "
+             "together"},
+        {"an empty source", [&](auto& o) { o.source = output.path() + "empty"; },
+         "the source directory " + output.path() + "empty holds no files: an empty set would delete every file"},
         {"scheme", [](auto& o) { o.downloadDir = "https://h/download/"; },
          "the download directory \"https://h/download/\" must not carry a scheme: the client puts \"http://\" "
          "before it"},
@@ -153,6 +164,43 @@ TEST_F(Publishing, AddedAndChangedFilesAreCountedApart) {
     ASSERT_TRUE(result) << error;
     EXPECT_EQ(result->added, (respack::Versions{{"b.txt", md5("added")}}));
     EXPECT_EQ(result->changed, (respack::Versions{{"a.txt", md5("changed")}}));
+}
+
+// What the client can put "http://" before and a download name after, and what it cannot.
+TEST(DownloadDirectory, IsAHostAndAPathEndingInASlash) {
+    struct Case {
+        const char* text;
+        const char* refusal;  // null: accepted
+    };
+    const std::string scheme = "must not carry a scheme: the client puts \"http://\" before it";
+    const std::string host = "must start with a host: the client puts \"http://\" right before it";
+    const std::string path = "must not hold whitespace, control characters, \"?\" or \"#\": the client appends "
+                             "download names to it as a path";
+    const std::string slash = "must end in \"/\": the client puts the download name right after it";
+    const Case cases[] = {
+        {"{{host}}/download/", nullptr},
+        {"127.0.0.1:8080/download/", nullptr},
+        {"cdn.example.com/vellum/download/", nullptr},
+        {"cdn.example.com:443/", nullptr},
+        {"cdn.example.com/a:b/", nullptr},
+        {"http://cdn.example.com/download/", scheme.c_str()},
+        {"http:/x/", scheme.c_str()},
+        {"https:x/", scheme.c_str()},
+        {"cdn:/x/", scheme.c_str()},
+        {"//x/download/", host.c_str()},
+        {"/", host.c_str()},
+        {"x/down load/", path.c_str()},
+        {"x/down\tload/", path.c_str()},
+        {"x/d?q=1#/", path.c_str()},
+        {"x/d#/", path.c_str()},
+        {"x/download", slash.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_EQ(respack::checkDownloadDir(c.text, error), c.refusal == nullptr);
+        EXPECT_EQ(error, c.refusal ? "the download directory \"" + std::string(c.text) + "\" " + c.refusal : "");
+    }
 }
 
 TEST(ReadableSize, PicksAUnit) {

@@ -1,8 +1,15 @@
 #include "store_fixture.h"
 
 #include "file_io.h"
+#include "util/base64/MyBase64.h"
 
 namespace respack_test {
+
+std::string packagedListFile(const std::string& json) {
+    return base32_encode(reinterpret_cast<const unsigned char*>(json.data()), static_cast<int>(json.size()),
+                         kBase32Private)
+        .c_str();
+}
 
 std::optional<respack::StoreUpdate> StoreTest::publish(const std::string& version, const Contents& files,
                                                        std::optional<int> indx) {

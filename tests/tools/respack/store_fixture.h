@@ -16,6 +16,9 @@ namespace respack_test {
 
 using Contents = std::map<std::string, std::string>;  // logical name to bytes
 
+// A packaged local list as an app build ships it: private base32 of the JSON text.
+std::string packagedListFile(const std::string& json);
+
 class StoreTest : public ::testing::Test {
 protected:
     // Writes the files into a fresh source folder named after the version and publishes

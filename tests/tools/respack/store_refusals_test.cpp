@@ -8,7 +8,6 @@
 #include "store_fixture.h"
 #include "store_manifest.h"
 #include "util/base64/MD5.h"
-#include "util/base64/MyBase64.h"
 
 namespace respack_test {
 namespace {
@@ -46,6 +45,8 @@ TEST_F(StoreRefusals, RefusedChangesSayWhyAndWriteNothing) {
          "right after it"},
         {"no source", [&](auto& o) { o.source = root.path() + "absent"; },
          "no source directory " + root.path() + "absent"},
+        {"an empty source", [&](auto& o) { o.source = root.path() + "empty"; root.makeDirectory("empty"); },
+         "the source directory " + root.path() + "empty holds no files: an empty set would delete every file"},
         {"bad manifest settings", [&](auto&) { root.write("store/manifest.json", R"({"../m.xml": {}})"); },
          storeDir() + "/manifest.json: \"../m.xml\" is not a file name ending in .xml below www/ (outside download/)"},
         {"bad manifest table", [&](auto&) { root.write("store/manifest.json", R"({"m.xml": {"app_ver": [1]}})"); },
@@ -119,13 +120,6 @@ TEST_F(StoreRefusals, TheFirstPublishNeedsADownloadDirectory) {
     EXPECT_EQ(error, "the store's first publish needs --download-dir");
 }
 
-// A packaged local list as an app build ships it: private base32 of the JSON text.
-std::string packagedListFile(const std::string& json) {
-    return base32_encode(reinterpret_cast<const unsigned char*>(json.data()), static_cast<int>(json.size()),
-                         kBase32Private)
-        .c_str();
-}
-
 TEST_F(StoreRefusals, APackagedSetCountsWhatTheVersionMapFindsUnderEachName) {
     const std::string item = "{\"hp\":1}";
     root.write("app/config/" + md5(item) + ".json", item);
@@ -151,6 +145,37 @@ TEST_F(StoreRefusals, APackagedSetCountsWhatTheVersionMapFindsUnderEachName) {
     EXPECT_FALSE(respack::registerPackaged({storeDir(), root.path() + "broken", ""}, error));
     EXPECT_EQ(error, "the packaged list names config/item.json at " + md5(item) + ", but the package's config/" +
                          md5(item) + ".json is missing");
+}
+
+// A client drops its downloads whenever its stored list's indx is below its package's,
+// so a set must beat every registered build's indx, not only the last published set's.
+TEST_F(StoreRefusals, ANewSetBeatsTheIndxOfEveryPackagedSet) {
+    root.write("app2/ui/bg.png", "packaged");
+    root.write("app2/resList/localRes.myData", packagedListFile(R"({"version":"app2","indx":10,"content":{}})"));
+    std::string error;
+    const auto registered = respack::registerPackaged({storeDir(), root.path() + "app2", "app 2"}, error);
+    ASSERT_TRUE(registered) << error;
+    EXPECT_EQ(registered->notice,
+              "the packaged set's indx 10 is above the newest set 1.1's 1: its clients drop the downloads of any lower "
+              "set on every launch; publish a set now (its indx defaults to 11)");
+
+    EXPECT_FALSE(publish("1.2", {{"a.txt", "b"}}, 10));
+    EXPECT_EQ(refusal, "--indx 10 does not grow: the store's packaged set \"app2\" has indx 10 (its clients would "
+                       "drop a lower set's downloads on every launch)");
+    const auto published = publish("1.2", {{"a.txt", "b"}});
+    ASSERT_TRUE(published) << refusal;
+    EXPECT_EQ(published->record.indx, 11);
+    EXPECT_EQ(lists()["lists"]["app2"]["indx"].asInt(), 11);
+    const auto rolledBack = respack::rollbackSet({storeDir(), "1.1", "", std::nullopt, ""}, error);
+    ASSERT_TRUE(rolledBack) << error;
+    EXPECT_EQ(rolledBack->record.indx, 12);
+
+    // A build at or below the newest set needs nothing more.
+    root.write("app3/ui/bg.png", "packaged");
+    root.write("app3/resList/localRes.myData", packagedListFile(R"({"version":"app3","indx":12,"content":{}})"));
+    const auto level = respack::registerPackaged({storeDir(), root.path() + "app3", ""}, error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(level->notice, "");
 }
 
 TEST_F(StoreRefusals, EveryPublishWritesTheManifestsAsStaticXml) {
