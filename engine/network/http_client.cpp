@@ -1,14 +1,33 @@
 #include "engine/network/http_client.h"
 
-#include "engine/network/curl_session.h"
-
 #include <utility>
 #include "engine/base/director.h"
 #include "engine/base/log.h"
 #include "engine/base/scheduler.h"
+#include "engine/network/curl_transfer.h"
 #include "engine/network/http_transfer_queue.h"
 
 namespace engine {
+
+namespace {
+
+// The address without its query, which may carry a session or a signature.
+std::string withoutQuery(const std::string& url) { return url.substr(0, url.find('?')); }
+
+// Why a request did not succeed: the transport's reason, or the HTTP status it got.
+void logFailure(const HttpRequest& request, const HttpResponse& response) {
+    const char* method = request.getMethod() == HttpMethod::Post ? "POST" : "GET";
+    const std::string address = withoutQuery(request.getUrl());
+    if (!response.getErrorText().empty()) {
+        logAt(LogLevel::Warning, "network", "HTTP: %s %s failed: %s", method, address.c_str(),
+              response.getErrorText().c_str());
+    } else {
+        logAt(LogLevel::Warning, "network", "HTTP: %s %s answered HTTP %ld", method, address.c_str(),
+              response.getStatusCode());
+    }
+}
+
+}  // namespace
 
 HttpClient* HttpClient::getInstance() {
     // Constructed after the director it delivers through, so destroyed before it.
@@ -29,7 +48,7 @@ void HttpClient::send(HttpRequest* request) {
     const std::uint64_t id = nextTransferId_++;
     pending_->emplace(id, RefPtr<HttpRequest>(request));
     if (!transfers_) {
-        CurlSession::initialiseLibrary();
+        CurlTransfer::initialiseLibrary();
         std::weak_ptr<PendingRequests> pending = pending_;
         Scheduler* scheduler = scheduler_;
         transfers_ = std::make_unique<HttpTransferQueue>(
@@ -62,6 +81,7 @@ void HttpClient::deliverPending(HttpClient* client, PendingRequests& pending, Ht
     pending.erase(entry);
     HttpResponse* response =
         HttpResponse::create(request.get(), result.statusCode, std::move(result.body), std::move(result.errorText));
+    if (!response->isSucceeded()) logFailure(*request.get(), *response);
     if (const auto& callback = request->getResponseCallback()) callback(client, response);
 }
 

@@ -1,10 +1,16 @@
 // The engine's HTTP client: asynchronous GET and POST on libcurl.
 //
 // send() (main thread) queues a request; one transfer thread runs the queued transfers
-// one after another, in the order they were sent, on one libcurl handle that keeps its
-// connections alive between requests. Each outcome is handed to the scheduler's
-// main-thread queue, so a response handler runs on the main thread at the start of a
-// later frame, never inside send().
+// side by side on one libcurl multi handle (see http_transfer_queue.h), starting them in
+// the order they were sent and reusing kept-alive connections to a server. Each outcome
+// is handed to the scheduler's main-thread queue as its transfer ends, so a response
+// handler runs on the main thread at the start of a later frame, never inside send().
+// Callers that need one request at a time (the game-server queue) wait for the answer
+// before sending the next.
+//
+// A request that does not succeed is logged with the reason: the transport's (connection
+// refused, time-out, cut transfer) or the HTTP status. The address is logged without its
+// query, which may carry a session or a signature.
 //
 // Time-outs: connecting gives up after the connect time-out; a transfer that receives
 // nothing for the read time-out is cut. Either is a failed response like any other.
@@ -18,7 +24,7 @@
 // receiver must not set receivers itself. The receiver is not retained: it removes itself
 // before it dies.
 //
-// shutdown() (main thread) stops the transfer thread, cutting a running transfer, and
+// shutdown() (main thread) stops the transfer thread, cutting the running transfers, and
 // drops every request not yet answered: their handlers never run, and they and their
 // targets are released. A later send() starts a fresh transfer thread.
 #pragma once
