@@ -21,6 +21,7 @@ PACKAGES=(
   libcurl4-openssl-dev                   # the HTTP client
   libcpp-httplib-dev                     # the dev server
   default-jdk-headless                   # the platform-bridge test in a real JVM
+  nginx                                  # the release store served as static files, in a test
 )
 
 as_root() {

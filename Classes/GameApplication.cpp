@@ -1,8 +1,9 @@
 #include "GameApplication.h"
 
+#include "GameApplicationProcess.h"
 #include "Manage.h"
 #include "PixelTestTexture.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/view.h"
 #include "engine/platform/window_view.h"
 
@@ -12,7 +13,10 @@ constexpr float kDesignWidth = 640.f;
 
 }  // namespace
 
-GameApplication::GameApplication() { pixel_test::installPixelTestTextures(); }
+GameApplication::GameApplication() {
+    game_process::prepare();
+    pixel_test::installPixelTestTextures();
+}
 
 GameApplication::~GameApplication() { Manage::deleteGame(); }
 

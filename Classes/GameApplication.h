@@ -1,9 +1,10 @@
 // The game's application object: the engine calls its hooks to launch the game, send it
 // to the background and bring it back. It fixes the view and the design resolution and
-// runs the root scene; everything else starts from there.
+// runs the root scene; everything else starts from there. Its construction, once per
+// process, prepares the process (GameApplicationProcess.h).
 #pragma once
 
-#include "engine/platform/application.h"
+#include "engine/app/application.h"
 
 class GameApplication : public engine::Application {
 public:

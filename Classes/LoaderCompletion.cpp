@@ -7,7 +7,7 @@
 #include "GameVersion.h"
 #include "LoaderFiles.h"
 #include "UI_Loading.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "lua/LuaManage.h"
 #include "util/LanManager.h"
 

@@ -2,9 +2,12 @@
 // order of their names), one in flight at a time. A file whose version and name pair is
 // in the journal was verified in an earlier run and is only counted; every other file is
 // fetched under its download name, checked against its MD5 digest, stored under its local
-// name and recorded in the journal. A body that fails the check is never stored.
+// name and recorded in the journal. A body that fails the check is never stored. A journal
+// entry is trusted only while the stored copy still has the entry's digest.
 #include "LoaderManager.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include "GameVersion.h"
@@ -13,6 +16,7 @@
 #include "UI_Loading.h"
 #include "engine/base/log.h"
 #include "engine/network/http_response.h"
+#include "engine/platform/file_utils.h"
 #include "util/EventData.h"
 #include "util/LanManager.h"
 #include "util/TransformType.h"
@@ -44,6 +48,9 @@ bool listedFileAt(int step, ListedFile& r_file) {
 
 std::string journalKey(const ListedFile& file) { return file.version + "_" + file.name; }
 
+// The language text of the storage prompt; the packaged tables carry it.
+const char* const kStorageFailedKey = "error_storage";
+
 // The local list's "content", made an object if it is not one yet.
 Json::Value& localContent() {
     Json::Value& content = myResData["content"];
@@ -70,9 +77,11 @@ void LoaderManager::loaderNext() {
         if (!loader_files::acceptName(localName)) continue;
 
         localContent()[file.name] = file.version;
+        // An entry counts only while the copy it vouches for is still there: the name may
+        // have held another version, or have been deleted, since it was journalled.
         const std::string verified =
             TransformType::JsonToStr(loader_files::memberOf(downLoadedData, journalKey(file).c_str()));
-        if (!verified.empty()) {
+        if (!verified.empty() && loader_files::storedCopyHasDigest(localName, file.version)) {
             if (UI_Loading* screen = UI_Loading::getInstance(false))
                 screen->setNowDownloaded(TransformType::CharToInt(verified.c_str()), false);
             continue;
@@ -95,7 +104,7 @@ void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::Htt
     const std::string body = response->getBodyText();
     if (md5(body) != file.version) {
         if (mayRepeat(kDigestRepeats)) {
-            relay_->fetch(LoaderFetchKind::File, fetched.tag, fetched.address);
+            repeatFetch(LoaderFetchKind::File, fetched.tag, fetched.address);
             return;
         }
         const std::string shown = "[" + file.name + "]" + LanManager::getInstance()->getMyTextByName("loading_errow_2");
@@ -107,8 +116,7 @@ void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::Htt
     // Stored before it is journalled, so the journal never names a file that is not on disk.
     const std::string localName = GameVersion::getResNameByName(file.name, file.version, true);
     if (!body.empty() && JsonUtil::saveFile(localName.c_str(), body) != 0) {
-        engine::log("LoaderManager: could not store %s", localName.c_str());
-        retryFile(fetched.tag, fetched.address);
+        stopForStorage(fetched.tag, fetched.address, localName);
         return;
     }
     reTryConst = 0;
@@ -121,10 +129,21 @@ void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::Htt
 
 void LoaderManager::retryFile(const std::string& tag, const std::string& address) {
     if (mayRepeat(kNetworkRepeats)) {
-        relay_->fetch(LoaderFetchKind::File, tag, address);
+        repeatFetch(LoaderFetchKind::File, tag, address);
         return;
     }
-    promptRetry(tag, address, "reDownLoad", &LoaderManager::reDownLoad);
+    promptRetry(tag, address, "reDownLoad", &LoaderManager::reDownLoad, "error_linkNetAgain");
+}
+
+void LoaderManager::stopForStorage(const std::string& tag, const std::string& address, const std::string& localName) {
+    const int reason = errno;
+    engine::log("LoaderManager: could not store %s%s: %s; the update waits for the player",
+                engine::FileUtils::getInstance().getWritablePath().c_str(), localName.c_str(), std::strerror(reason));
+    // Temporaries of earlier interrupted writes may be what fills the disk.
+    loader_files::removeInterruptedWrites();
+    const char* storageText = LanManager::getInstance()->getMyTextByName(kStorageFailedKey);
+    if (UI_Loading* screen = UI_Loading::getInstance(false)) screen->setShowText(storageText);
+    promptRetry(tag, address, "reDownLoad", &LoaderManager::reDownLoad, kStorageFailedKey);
 }
 
 void LoaderManager::reDownLoad(engine::Ref* /*sender*/) {

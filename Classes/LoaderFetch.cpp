@@ -1,11 +1,13 @@
 #include "LoaderFetch.h"
 
 #include "LoaderManager.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/network/http_response.h"
 #include "net/HttpParsing.h"
 
 namespace {
+
+const char* const kRepeatKey = "LoaderFetchRelay.repeat";
 
 LoaderFetchStarter& replacedStarter() {
     static LoaderFetchStarter starter;
@@ -19,6 +21,21 @@ void setLoaderFetchStarter(LoaderFetchStarter starter) { replacedStarter() = std
 LoaderFetched fetchedBy(const engine::HttpResponse* response) {
     if (!response || !response->getRequest()) return {};
     return {response->getRequest()->getTag(), response->getRequest()->getUrl()};
+}
+
+LoaderFetchRelay::~LoaderFetchRelay() { engine::Director::getInstance()->getScheduler()->unschedule(this, kRepeatKey); }
+
+void LoaderFetchRelay::detach() {
+    loader_ = nullptr;
+    engine::Director::getInstance()->getScheduler()->unschedule(this, kRepeatKey);
+}
+
+void LoaderFetchRelay::fetchAfter(double seconds, LoaderFetchKind kind, const std::string& tag,
+                                  const std::string& address) {
+    // The relay unschedules the repeat before it goes, so the timer may hold it unretained.
+    engine::Director::getInstance()->getScheduler()->scheduleOnce(
+        this, kRepeatKey, [this, kind, tag, address](float) { fetch(kind, tag, address); },
+        static_cast<float>(seconds));
 }
 
 void LoaderFetchRelay::fetch(LoaderFetchKind kind, const std::string& tag, const std::string& address) {

@@ -6,6 +6,9 @@
 // the updater detaches its relay when it dies, and an answer that arrives later is
 // dropped.
 //
+// A repeat of a failed fetch waits on the scheduler (never on the main thread itself);
+// the relay holds at most one such repeat, and detaching drops it.
+//
 // Where fetches go can be replaced, so that tests see each fetch and answer it by hand;
 // by default they go to HttpParsing. Main thread only.
 #pragma once
@@ -44,11 +47,15 @@ class LoaderFetchRelay : public engine::Ref {
 public:
     // Not autoreleased: the caller owns the one reference.
     explicit LoaderFetchRelay(LoaderManager* loader) : loader_(loader) {}
+    ~LoaderFetchRelay() override;
 
-    // From here on answers are dropped.
-    void detach() { loader_ = nullptr; }
+    // From here on answers are dropped and a waiting repeat is not started.
+    void detach();
 
     void fetch(LoaderFetchKind kind, const std::string& tag, const std::string& address);
+    // The same fetch, started seconds from now by the scheduler; replaces a repeat that
+    // still waits.
+    void fetchAfter(double seconds, LoaderFetchKind kind, const std::string& tag, const std::string& address);
 
     void onManifestFinished(engine::HttpClient* client, engine::HttpResponse* response);
     void onFileFinished(engine::HttpClient* client, engine::HttpResponse* response);

@@ -5,8 +5,10 @@
 #include "GameVersion.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
+#include "util/AtomicFile.h"
 #include "util/RelativePath.h"
 #include "util/TransformType.h"
+#include "util/base64/MD5.h"
 #include "util/json/JsonUtil.h"
 
 namespace loader_files {
@@ -45,6 +47,24 @@ void removeDownloadsOf(const Json::Value& content, bool skipEmptyVersions) {
         removeDownloaded(GameVersion::getResNameByName(name, version, true));
     }
 }
+
+bool storedCopyHasDigest(const std::string& localName, const std::string& version) {
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string path = files.getWritablePath() + localName;
+    return files.isFileExist(path) && md5(files.getDataFromFile(path)) == version;
+}
+
+void dropJournalEntriesOf(Json::Value& journal, const std::string& name) {
+    if (!journal.isObject()) return;
+    // Entries are named version + "_" + name; versions (digests) hold no underscore.
+    for (const std::string& key : journal.getMemberNames()) {
+        const std::string::size_type underscore = key.find('_');
+        if (underscore != std::string::npos && key.compare(underscore + 1, std::string::npos, name) == 0)
+            journal.removeMember(key);
+    }
+}
+
+void removeInterruptedWrites() { atomic_file::removeLeftovers(engine::FileUtils::getInstance().getWritablePath()); }
 
 void emptyList(Json::Value& list) {
     if (list.isObject() || list.isNull()) list.clear();

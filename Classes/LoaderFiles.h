@@ -32,6 +32,13 @@ void removeDownloadsOf(const Json::Value& content, bool skipEmptyVersions);
 // Whether a local name may be written or deleted; logs the refusal when not.
 bool acceptName(const std::string& localName);
 
+// Whether the writable directory holds localName with the MD5 digest version.
+bool storedCopyHasDigest(const std::string& localName, const std::string& version);
+// Removes every journal entry of a logical name, whatever its version.
+void dropJournalEntriesOf(Json::Value& journal, const std::string& name);
+// Deletes the temporaries that writes interrupted by a kill left in the writable directory.
+void removeInterruptedWrites();
+
 // Empties a list that is an object or null; a list of any other type stays as it is.
 void emptyList(Json::Value& list);
 

@@ -1,7 +1,8 @@
 // The reconciliation of the local resource lists at start: the list stored by the last
 // completed update wins unless it is missing or older than the list shipped in the package
 // (as after an app upgrade), in which case the earlier downloads are discarded and the
-// packaged list becomes the local list.
+// packaged list becomes the local list. Before either list is read, temporaries of
+// writes that a kill interrupted are cleared away.
 #include "LoaderManager.h"
 
 #include "GameVersion.h"
@@ -20,6 +21,7 @@ int sequenceOf(const Json::Value& list) {
 
 void LoaderManager::getOldResMap() {
     using namespace loader_files;
+    removeInterruptedWrites();
     const Json::Value packaged = readList(kPackagedList);
     const int packagedIndex = sequenceOf(packaged);
     myResData = readList(kStoredList);

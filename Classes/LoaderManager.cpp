@@ -2,11 +2,12 @@
 #include "LoaderManager.h"
 
 #include "GameVersion.h"
+#include "LoaderBackoff.h"
 #include "LoaderFetch.h"
 #include "LoaderFiles.h"
 #include "Manage.h"
 #include "UI_Loading.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "net/HttpParsing.h"
 #include "platform/GameInfo.h"
 #include "platform/PlatformTools.h"
@@ -50,6 +51,7 @@ LoaderManager::LoaderManager() : relay_(new LoaderFetchRelay(this)) {
 LoaderManager::~LoaderManager() {
     updater = nullptr;
     HttpParsing::setVersionListReceiver({});
+    HttpParsing::setAwaitingVersionList(false);
     relay_->detach();
     relay_->release();
     for (const char* event : kPromptEvents) EventData::removeEventListener(this, event);
@@ -65,6 +67,9 @@ void LoaderManager::startLoader() {
     const char* useSdk = LanManager::getInstance()->getMyConfigTextByName("use_sdk");
     GameInfo::getInstance()->setIntValueDic("use_sdk", TransformType::CharToInt(useSdk), true);
     getOldResMap();
+    // The tables were read before the version map: a language file downloaded by an
+    // earlier update is only found now.
+    LanManager::getInstance()->followVersionMap();
     enterLoad();
     initLoadRes(false);
 }
@@ -87,13 +92,17 @@ bool LoaderManager::mayRepeat(int limit) {
     return true;
 }
 
+void LoaderManager::repeatFetch(LoaderFetchKind kind, const std::string& tag, const std::string& address) {
+    relay_->fetchAfter(loader_backoff::delayBefore(reTryConst), kind, tag, address);
+}
+
 void LoaderManager::promptRetry(const std::string& tag, const std::string& address, const char* event,
-                                void (LoaderManager::*handler)(engine::Ref*)) {
+                                void (LoaderManager::*handler)(engine::Ref*), const char* messageKey) {
     _reLoad_tagName = tag;
     _reLoad_tagUrl = address;
     reTryConst = 0;
     EventData::addEventListener(this, static_cast<EventHandler>(handler), event, nullptr);
     const LanManager* texts = LanManager::getInstance();
-    PlatformTools::alertDialogOne(event, texts->getMyTextByName("error_cue"),
-                                  texts->getMyTextByName("error_linkNetAgain"), texts->getMyTextByName("error_reTry"));
+    PlatformTools::alertDialogOne(event, texts->getMyTextByName("error_cue"), texts->getMyTextByName(messageKey),
+                                  texts->getMyTextByName("error_reTry"));
 }

@@ -11,8 +11,11 @@
 //      download journal so that an interrupted update resumes (LoaderDownload.cpp);
 //   4. it stores the new local list and hands over to the scripts over seven frames
 //      (LoaderCompletion.cpp).
-// Network failures are repeated silently up to a limit, then offered to the player as a
-// one-button prompt whose button raises a named event on the bus.
+// Network failures are repeated silently up to a limit, each repeat a little later than
+// the one before (LoaderBackoff.h), then offered to the player as a one-button prompt
+// whose button raises a named event on the bus. A file that cannot be stored (a full
+// disk, a read-only directory, the file-size limit) is no network failure: the update
+// stops at once with a storage prompt, whose button fetches the file again.
 //
 // There is one instance, holding one reference of its own; it is never handed to deferred
 // release or added to a scene, and Manage::deleteGame drops that reference. Fetches answer
@@ -32,6 +35,7 @@ class HttpResponse;
 }  // namespace engine
 
 class LoaderFetchRelay;
+enum class LoaderFetchKind;
 
 extern Json::Value myResData;       // the local resource list in memory
 extern Json::Value newResData;      // the resource list received from the server
@@ -92,20 +96,24 @@ private:
     // and forgets the instance.
     ~LoaderManager() override;
 
-    // A fetch that failed (or whose answer cannot be used): true when it may be repeated
-    // at once, which counts the failure; false once limit failures in a row have been
-    // repeated.
+    // A fetch that failed (or whose answer cannot be used): true when it may be repeated,
+    // which counts the failure; false once limit failures in a row have been repeated.
     static bool mayRepeat(int limit);
-    // The one-button network prompt for a fetch that keeps failing; its button raises
-    // event, which handler answers by fetching again.
+    // Starts the repeat the failure count calls for, after its backoff delay.
+    void repeatFetch(LoaderFetchKind kind, const std::string& tag, const std::string& address);
+    // The one-button prompt for a fetch that cannot go on: its message is the text of
+    // messageKey, its button raises event, which handler answers by fetching again.
     void promptRetry(const std::string& tag, const std::string& address, const char* event,
-                     void (LoaderManager::*handler)(engine::Ref*));
+                     void (LoaderManager::*handler)(engine::Ref*), const char* messageKey);
     // Acts on a fetched first manifest; false when it lacks a value the decision needs.
     bool applyManifest(const std::string& body);
     // The list's "delete" entries: downloaded copies removed, names dropped from the local list.
     void applyDeletions(const Json::Value& deletions);
-    // A file download that failed or could not be stored: repeated, or the retry prompt.
+    // A file download that failed: repeated, or the retry prompt.
     void retryFile(const std::string& tag, const std::string& address);
+    // A verified file that could not be stored under localName: the update stops with the
+    // storage text on the screen and in the retry prompt; nothing is journalled.
+    void stopForStorage(const std::string& tag, const std::string& address, const std::string& localName);
 
     LoaderFetchRelay* relay_ = nullptr;  // owned: one reference; answers the updater's fetches
 };

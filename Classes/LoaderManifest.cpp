@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "LoaderFetch.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/log.h"
 #include "engine/base/ref_dictionary.h"
 #include "engine/base/ref_string.h"
@@ -79,10 +79,11 @@ void LoaderManager::onGetFirstFinished(engine::HttpClient* /*client*/, engine::H
     // A manifest that lacks what the decision needs counts as a failed fetch.
     if (succeeded && applyManifest(response->getBodyText())) return;
     if (mayRepeat(kNetworkRepeats)) {
-        relay_->fetch(LoaderFetchKind::Manifest, fetched.tag, fetched.address);
+        repeatFetch(LoaderFetchKind::Manifest, fetched.tag, fetched.address);
         return;
     }
-    promptRetry(fetched.tag, fetched.address, "reDownLoadFirst", &LoaderManager::reDownLoadFirst);
+    promptRetry(fetched.tag, fetched.address, "reDownLoadFirst", &LoaderManager::reDownLoadFirst,
+                "error_linkNetAgain");
 }
 
 bool LoaderManager::applyManifest(const std::string& body) {

@@ -24,11 +24,13 @@ constexpr int kConfirmAbove = 1048576;
 
 void LoaderManager::beginLoadRequest(engine::Ref* /*sender*/) {
     res_version = TransformType::JsonToStr(loader_files::memberOf(myResData, "version"));
+    HttpParsing::setAwaitingVersionList(true);
     HttpParsing::getInstance()->send((kVersionCheck + res_version).c_str(), false, false);
 }
 
 void LoaderManager::loadByListData(Json::Value list) {
     using namespace loader_files;
+    HttpParsing::setAwaitingVersionList(false);
     newResData = list;
     const std::string version = TransformType::JsonToStr(memberOf(list, "version"));
     loadLength = 0;
@@ -95,6 +97,8 @@ void LoaderManager::applyDeletions(const Json::Value& deletions) {
         const std::string old = TransformType::JsonToStr(loader_files::memberOf(content, name.c_str()));
         loader_files::removeDownloaded(GameVersion::getResNameByName(name, old, true));
         if (content.isObject()) myResData["content"].removeMember(name);
+        // The copy is gone: an entry saying it was verified would spare a later download.
+        loader_files::dropJournalEntriesOf(downLoadedData, name);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "engine/2d/actions/fade.h"
 #include "engine/2d/actions/sequence.h"
 #include "engine/2d/sprite.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/file_utils.h"
 #include "util/TransformType.h"
 

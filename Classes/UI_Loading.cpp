@@ -8,9 +8,9 @@
 #include "engine/2d/label_ttf.h"
 #include "engine/2d/sprite.h"
 #include "engine/2d/texture_cache.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/event_dispatcher.h"
-#include "engine/base/event_listener_touch.h"
+#include "engine/platform/event_listener_touch.h"
 #include "util/LanManager.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "UI_Loading.h"
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/view.h"
 #include "engine/platform/view_egl_offscreen.h"

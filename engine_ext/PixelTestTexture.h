@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "engine/2d/texture2d.h"
 #include "engine/2d/texture_cache.h"
 #include "engine/math/geometry.h"
+#include "engine/renderer/texture2d.h"
 #include "engine/ui/image_view.h"
 
 namespace pixel_test {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/renderer/program.h"
 #include "engine/renderer/standard_shaders.h"
 

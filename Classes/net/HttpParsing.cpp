@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "build_settings.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/network/http_client.h"
 #include "lua/LuaManage.h"
 #include "util/EventData.h"

@@ -8,7 +8,9 @@
 // resent silently; later ones open a one-button retry dialog whose button raises
 // "tryLinkAgain", and the queue stands still until then. Replies are unpacked and handed
 // to the scripts' "messageCenter"; before the script host exists they are read natively
-// and a version list goes to the updater's receiver.
+// and a version list goes to the updater's receiver. While the updater waits for that list,
+// a reply that is empty, does not unpack or is not a message array counts as a failed
+// attempt, so the update cannot hang on it.
 //
 // Plain fetches (loadRes, loadResForLua) skip all of that and go to the HTTP client at
 // once; their tag names the stored file or comes back in the result record.
@@ -68,6 +70,8 @@ public:
 
     // The updater registers where native version lists go; an empty receiver removes it.
     static void setVersionListReceiver(VersionListReceiver receiver);
+    // The updater says whether it has sent its version check and waits for the list.
+    static void setAwaitingVersionList(bool awaiting);
 
     // Composition and queueing of one game-server request (see the file comment). A null
     // query counts as empty.
@@ -101,7 +105,9 @@ public:
         startFetch(request);
     }
     // The scripts': stores the body under the writable directory + tag; withBack also
-    // raises "loadResComplete" with the tag.
+    // raises "loadResComplete" with the tag. A tag that could leave the writable directory
+    // stores nothing, and withBack then reports the fetch as lost ("loadResCompleteToLua"
+    // with the lost flag) instead.
     void loadRes(const char* tag, const char* address, bool withBack = false);
     // The scripts' text fetch: raises "loadResCompleteToLua" with the result record.
     void loadResForLua(const char* tag, const char* address);
@@ -126,8 +132,11 @@ private:
     void queueNewFileReport();
     engine::HttpRequest* makeFetch(const char* tag, const char* address);
     void startFetch(engine::HttpRequest* request);
-    // The reply of the head, read before the script host exists.
-    void routeReplyNatively(const std::string& replyText);
+    // The head's attempt failed: resent once, then the retry dialog.
+    void onAttemptFailed();
+    // The reply of the head, read before the script host exists; false when it is not a
+    // message array.
+    bool routeReplyNatively(const std::string& replyText);
     void removeHead();
 
     std::vector<std::string> targets_;   // URL each queued request is sent to

@@ -4,7 +4,6 @@
 #include "engine/network/http_client.h"
 #include "engine/network/http_response.h"
 #include "net/HttpParsing.h"
-#include "util/RelativePath.h"
 #include "UI_Loading.h"
 #include "util/EventData.h"
 #include "util/json/JsonObject.h"
@@ -15,6 +14,45 @@ namespace {
 std::string tagOf(const engine::HttpResponse* response) {
     if (!response || !response->getRequest()) return {};
     return response->getRequest()->getTag();
+}
+
+// Whether a script's tag names a file inside the writable directory. Empty segments (a
+// leading "/" addresses the directory itself, as the file store allows) and "." segments
+// stay inside; a ".." segment, a backslash (a separator elsewhere) or a NUL might not,
+// and the last segment must name a file.
+bool namesAFileInside(const std::string& tag) {
+    if (tag.find('\\') != std::string::npos || tag.find('\0') != std::string::npos) return false;
+    std::string::size_type begin = 0;
+    for (;;) {
+        const std::string::size_type slash = tag.find('/', begin);
+        const std::string segment = tag.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
+        if (segment == "..") return false;
+        if (slash == std::string::npos) return !segment.empty() && segment != ".";
+        begin = slash + 1;
+    }
+}
+
+// Stores a fetched body under its tag; false when the tag was refused.
+bool storeFetched(const engine::HttpResponse* response) {
+    if (!response) return true;  // nothing came back, so there is nothing to store
+    // The success flag is not consulted: a failed transfer has no body and writes nothing.
+    const std::string body = response->getBodyText();
+    const std::string tag = tagOf(response);
+    if (!namesAFileInside(tag)) {
+        engine::log("HttpParsing: refused to store a fetch under the unsafe name \"%s\"", tag.c_str());
+        return false;
+    }
+    if (!body.empty()) JsonUtil::saveFile(tag.c_str(), body);
+    return true;
+}
+
+// The result record of a fetch for the scripts.
+Json::Value resultRecord(const engine::HttpResponse* response, bool lost) {
+    Json::Value record(Json::objectValue);
+    if (lost) record["isLost"] = 1;
+    else record["info"] = response->getBodyText();
+    record["tag"] = tagOf(response);
+    return record;
 }
 
 // Info is the holder's text, or a JSON value stored as its styled text. The bus takes
@@ -58,26 +96,14 @@ void HttpParsing::loadResForLua(const char* tag, const char* address) {
 }
 
 void HttpParsing::onGetResFinished(engine::HttpClient* /*client*/, engine::HttpResponse* response) {
-    // The success flag is not consulted: a failed transfer has no body and writes nothing.
-    const std::string body = response ? response->getBodyText() : std::string();
-    if (body.empty()) return;
-    const std::string tag = tagOf(response);
-    if (!isSafeRelativePath(tag)) {
-        engine::log("HttpParsing: refused to store a fetch under the unsafe name \"%s\"", tag.c_str());
-        return;
-    }
-    JsonUtil::saveFile(tag.c_str(), body);
+    storeFetched(response);
 }
 
-void HttpParsing::onGetFinishedWithBack(engine::HttpClient* client, engine::HttpResponse* response) {
-    onGetResFinished(client, response);
-    dispatchWithHolder("loadResComplete", tagOf(response));
+void HttpParsing::onGetFinishedWithBack(engine::HttpClient* /*client*/, engine::HttpResponse* response) {
+    if (storeFetched(response)) dispatchWithHolder("loadResComplete", tagOf(response));
+    else dispatchWithHolder("loadResCompleteToLua", resultRecord(response, true));
 }
 
 void HttpParsing::onGetLuaResFinished(engine::HttpClient* /*client*/, engine::HttpResponse* response) {
-    Json::Value record(Json::objectValue);
-    if (!response || !response->isSucceeded()) record["isLost"] = 1;
-    else record["info"] = response->getBodyText();
-    record["tag"] = tagOf(response);
-    dispatchWithHolder("loadResCompleteToLua", record);
+    dispatchWithHolder("loadResCompleteToLua", resultRecord(response, !response || !response->isSucceeded()));
 }

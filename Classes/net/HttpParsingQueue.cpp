@@ -26,6 +26,8 @@ HttpParsing::VersionListReceiver& versionListReceiver() {
     return receiver;
 }
 
+bool awaitingVersionList = false;
+
 // Toward zero, kept inside int.
 int truncatedByteCount(double bytes) {
     if (!(bytes > 0)) return 0;
@@ -43,6 +45,8 @@ std::mutex& HttpParsing::taskLock() {
 }
 
 void HttpParsing::setVersionListReceiver(VersionListReceiver receiver) { versionListReceiver() = std::move(receiver); }
+
+void HttpParsing::setAwaitingVersionList(bool awaiting) { awaitingVersionList = awaiting; }
 
 void HttpParsing::sendByStep() {
     if (targets_.empty()) return;
@@ -67,20 +71,22 @@ void HttpParsing::sendByStep() {
     engine::HttpClient::getInstance()->send(request);
 }
 
+void HttpParsing::onAttemptFailed() {
+    ++reQuestLostCount;
+    if (reQuestLostCount == 1) {
+        sendByStep();
+        return;
+    }
+    // The head stays queued and nothing moves until the player answers.
+    EventData::addEventListener(this, static_cast<EventHandler>(&HttpParsing::tryLinkAgain), kRetryEvent, nullptr);
+    const LanManager* texts = LanManager::getInstance();
+    PlatformTools::alertDialogOne(kRetryEvent, texts->getMyTextByName("error_cue"),
+                                  texts->getMyTextByName("error_linkNetAgain"), texts->getMyTextByName("error_reTry"));
+}
+
 void HttpParsing::onGetFinished(engine::HttpClient* /*client*/, engine::HttpResponse* response) {
     if (!response || !response->isSucceeded()) {
-        ++reQuestLostCount;
-        if (reQuestLostCount == 1) {
-            sendByStep();
-            return;
-        }
-        // The head stays queued and nothing moves until the player answers.
-        EventData::addEventListener(this, static_cast<EventHandler>(&HttpParsing::tryLinkAgain), kRetryEvent,
-                                    nullptr);
-        const LanManager* texts = LanManager::getInstance();
-        PlatformTools::alertDialogOne(kRetryEvent, texts->getMyTextByName("error_cue"),
-                                      texts->getMyTextByName("error_linkNetAgain"),
-                                      texts->getMyTextByName("error_reTry"));
+        onAttemptFailed();
         return;
     }
 
@@ -90,24 +96,31 @@ void HttpParsing::onGetFinished(engine::HttpClient* /*client*/, engine::HttpResp
         if (LuaManage* host = LuaManage::sharedHD(false)) host->cppCallLuaFun("removeMe", "%b", 0);
     }
     const std::string body = response->getBodyText();
-    if (body.empty()) {
+    LuaManage* host = LuaManage::sharedHD(false);
+    bool usable = !body.empty();
+    if (!usable) {
         engine::log("warning! back data is null");
     } else {
         const std::string replyText = JsonUtil::unencryptWithZipAndBase32(body);
-        if (LuaManage* host = LuaManage::sharedHD(false)) {
+        if (host) {
             bool handled = false;
             host->cppCallLuaFun("messageCenter", "%s%:%b", replyText.c_str(), &handled);
         } else {
-            routeReplyNatively(replyText);
+            usable = routeReplyNatively(replyText);
         }
+    }
+    if (!usable && !host && awaitingVersionList) {
+        engine::log("HttpParsing: the reply to the version check carries no messages; counted as a failed attempt");
+        onAttemptFailed();
+        return;
     }
     removeHead();
     sendByStep();
 }
 
-void HttpParsing::routeReplyNatively(const std::string& replyText) {
+bool HttpParsing::routeReplyNatively(const std::string& replyText) {
     const Json::Value reply = JsonUtil::JsonFromJsonStr(replyText.c_str());
-    if (JsonUtil::checkIsInt(reply) || !reply.isArray()) return;
+    if (JsonUtil::checkIsInt(reply) || !reply.isArray()) return false;
     for (const Json::Value& message : reply) {
         if (!message.isObject()) continue;
         if (TransformType::JsonToStr(message["type"]) != "version" ||
@@ -121,6 +134,7 @@ void HttpParsing::routeReplyNatively(const std::string& replyText) {
         }
         receiver(message["data"]);
     }
+    return true;
 }
 
 void HttpParsing::removeHead() {

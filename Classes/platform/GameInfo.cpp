@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "net/HttpParsing.h"
 #include "platform/PlatformCalls.h"
 #include "platform/PlatformTools.h"

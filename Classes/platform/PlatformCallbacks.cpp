@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/log.h"
 #include "platform/GameInfo.h"
 #include "util/EventData.h"

@@ -2,17 +2,22 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
-#include <string>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/base/log.h"
 
 namespace atomic_file {
 namespace {
 
+const char kTemporaryMark[] = ".tmp-";
+
 std::string temporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    return path + kTemporaryMark + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -30,18 +35,64 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Logs the failed step and removes the temporary, keeping errno as the step left it.
+bool fail(const char* step, const std::string& path, const std::string& temporary) {
+    const int reason = errno;
+    engine::log("AtomicFile: could not %s %s: %s", step, path.c_str(), std::strerror(reason));
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    errno = reason;
+    return false;
+}
+
+bool allDigits(const std::string& text, std::string::size_type begin, std::string::size_type end) {
+    if (begin >= end) return false;
+    for (std::string::size_type i = begin; i < end; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
 }  // namespace
 
 bool replace(const std::string& path, const std::string& bytes) {
     const std::string temporary = temporaryNameFor(path);
     // 0666 before the umask, as a plain create would give.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    if (fd < 0) return fail("create a temporary for", path, "");
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return fail("write", path, temporary);
+    }
+    if (::close(fd) != 0) return fail("write", path, temporary);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("rename a temporary over", path, temporary);
+    return true;
+}
+
+bool isTemporaryName(const std::string& fileName) {
+    const std::string::size_type mark = fileName.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return false;
+    const std::string::size_type pidBegin = mark + sizeof kTemporaryMark - 1;
+    const std::string::size_type dash = fileName.find('-', pidBegin);
+    if (dash == std::string::npos) return false;
+    return allDigits(fileName, pidBegin, dash) && allDigits(fileName, dash + 1, fileName.size());
+}
+
+int removeLeftovers(const std::string& directory) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator entry(directory, fs::directory_options::skip_permission_denied, error);
+    int removed = 0;
+    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        // A file that cannot be looked at or removed stays; the walk goes on.
+        std::error_code ignored;
+        if (!entry->is_regular_file(ignored) || !isTemporaryName(entry->path().filename().string())) continue;
+        if (fs::remove(entry->path(), ignored)) {
+            engine::log("AtomicFile: removed the leftover %s", entry->path().c_str());
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 }  // namespace atomic_file

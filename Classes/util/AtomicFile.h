@@ -1,14 +1,27 @@
 // Whole-file replacement that never leaves a half-written file: the bytes go to a new
 // temporary file beside the target, every write, the flush to disk and the close are
 // checked, and only then is the temporary renamed over the target. On any failure the
-// temporary is removed and the target keeps its old content.
+// temporary is removed, the target keeps its old content, and the path and the system's
+// reason are logged.
+//
+// A process killed during a write leaves its temporary behind, named after the target
+// with ".tmp-<pid>-<n>" appended; removeLeftovers clears them. Main thread only: the
+// sweep assumes no write is running while it walks.
 #pragma once
 
 #include <string>
 
 namespace atomic_file {
 
-// True when path now holds exactly bytes. Directories on the way must exist.
+// True when path now holds exactly bytes. Directories on the way must exist. On failure
+// errno holds the reason of the step that failed.
 bool replace(const std::string& path, const std::string& bytes);
+
+// Whether a file name has the form of a temporary of replace.
+bool isTemporaryName(const std::string& fileName);
+
+// Deletes every temporary left by an interrupted replace in directory and below (links
+// are not followed); logs each one. Returns how many were deleted.
+int removeLeftovers(const std::string& directory);
 
 }  // namespace atomic_file

@@ -1,6 +1,6 @@
 #include "util/EventData.h"
 
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/notification_center.h"
 #include "engine/base/ref.h"
 #include "lua/LuaManage.h"

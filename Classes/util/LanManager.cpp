@@ -30,7 +30,7 @@ void LanManager::destroyInstance() {
 LanManager::LanManager() {
     configParser_ = MyXmlParser::create(GameVersion::getResNameByName("config/config.xml").c_str());
     app_language = getMyConfigTextByName("app_language");
-    languageParser_ = createLanguageParser();
+    resetXML();
 }
 
 LanManager::~LanManager() {
@@ -39,9 +39,8 @@ LanManager::~LanManager() {
     delete configParser_;
 }
 
-MyXmlParser* LanManager::createLanguageParser() {
-    const std::string fileName = "config/language_" + app_language + ".xml";
-    return MyXmlParser::create(GameVersion::getResNameByName(fileName).c_str());
+std::string LanManager::languageFileName() {
+    return GameVersion::getResNameByName("config/language_" + app_language + ".xml");
 }
 
 const char* LanManager::getMyTextByName(const char* name) const { return lookUp(languageParser_, name); }
@@ -51,5 +50,10 @@ const char* LanManager::getMyConfigTextByName(const char* name) const { return l
 void LanManager::resetXML() {
     delete languageParser_;
     languageParser_ = nullptr;
-    languageParser_ = createLanguageParser();
+    languageFile_ = languageFileName();
+    languageParser_ = MyXmlParser::create(languageFile_.c_str());
+}
+
+void LanManager::followVersionMap() {
+    if (languageFileName() != languageFile_) resetXML();
 }

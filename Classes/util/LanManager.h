@@ -1,6 +1,8 @@
 // The config table ("config/config.xml") and the language table of the current language
 // ("config/language_" + code + ".xml"), both loaded on first use and looked up by key.
-// Only the language table is ever reloaded. Main thread only.
+// Only the language table is ever reloaded: the config table names the manifest server,
+// and a downloaded config with a wrong address must never cut the client off from the
+// fix. Main thread only.
 #pragma once
 
 #include <string>
@@ -23,12 +25,17 @@ public:
     const char* getMyConfigTextByName(const char* name) const;
     // Reloads the language table for the current app_language.
     void resetXML();
+    // Reloads the language table when the version map now names another file for it than
+    // the one it was read from (the map is loaded after the first look-up).
+    void followVersionMap();
 
 private:
     LanManager();
     ~LanManager() override;
-    static MyXmlParser* createLanguageParser();
+    // The local name of the current language's table, as the version map gives it now.
+    static std::string languageFileName();
 
+    std::string languageFile_;  // the local name the language table was read from
     MyXmlParser* languageParser_ = nullptr;
     MyXmlParser* configParser_ = nullptr;
 };

@@ -109,4 +109,9 @@ void ActionManager::compact() {
     releasing_ = false;
 }
 
+ActionManager* getMainActionManager() {
+    static ActionManager actionManager;
+    return &actionManager;
+}
+
 }  // namespace engine

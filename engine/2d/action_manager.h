@@ -59,4 +59,8 @@ private:
     bool releasing_ = false;
 };
 
+// The action manager the frame loop updates: one for the process, made on first use. Nodes
+// take it from here, the director hands out the same one.
+ActionManager* getMainActionManager();
+
 }  // namespace engine

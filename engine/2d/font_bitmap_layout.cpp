@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include "engine/2d/font_utf8.h"
+#include "engine/base/utf8.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 #include "engine/2d/font_face.h"
-#include "engine/2d/font_utf8.h"
+#include "engine/base/utf8.h"
 
 namespace engine {
 

@@ -11,8 +11,8 @@
 
 #include <string>
 #include "engine/2d/font_alignment.h"
-#include "engine/2d/image.h"
 #include "engine/math/geometry.h"
+#include "engine/renderer/image.h"
 
 namespace engine {
 

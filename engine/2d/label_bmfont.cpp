@@ -3,9 +3,9 @@
 #include <memory>
 #include "engine/2d/font_bitmap_cache.h"
 #include "engine/2d/font_quad.h"
-#include "engine/2d/font_utf8.h"
 #include "engine/2d/texture_cache.h"
 #include "engine/base/log.h"
+#include "engine/base/utf8.h"
 #include "engine/renderer/program_cache.h"
 #include "engine/renderer/renderer.h"
 

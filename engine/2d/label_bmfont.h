@@ -17,10 +17,10 @@
 #include <vector>
 #include "engine/2d/font_bitmap_layout.h"
 #include "engine/2d/node.h"
-#include "engine/2d/texture2d.h"
 #include "engine/renderer/program_state.h"
 #include "engine/renderer/quad.h"
 #include "engine/renderer/quad_command.h"
+#include "engine/renderer/texture2d.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include "engine/2d/font_face_cache.h"
 #include "engine/2d/font_quad.h"
 #include "engine/2d/font_text_raster.h"
-#include "engine/2d/font_utf8.h"
+#include "engine/base/utf8.h"
 #include "engine/base/log.h"
 #include "engine/renderer/program_cache.h"
 #include "engine/renderer/renderer.h"

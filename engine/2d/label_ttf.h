@@ -16,7 +16,7 @@
 #include <string>
 #include "engine/2d/font_alignment.h"
 #include "engine/2d/node.h"
-#include "engine/2d/texture2d.h"
+#include "engine/renderer/texture2d.h"
 #include "engine/renderer/program_state.h"
 #include "engine/renderer/quad.h"
 #include "engine/renderer/quad_command.h"

@@ -1,9 +1,9 @@
 #include "engine/2d/layer.h"
 
 #include <memory>
-#include "engine/base/director.h"
 #include "engine/base/event_dispatcher.h"
-#include "engine/base/event_listener_touch.h"
+#include "engine/platform/event_listener_touch.h"
+#include "engine/platform/view.h"
 
 namespace engine {
 
@@ -18,7 +18,7 @@ Layer::~Layer() { removeTouchListener(); }
 
 bool Layer::init() {
     if (!Node::init()) return false;
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(getMainViewDesignSize());
     return true;
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include "engine/2d/action_manager.h"
 #include "engine/2d/actions/action.h"
-#include "engine/base/director.h"
 #include "engine/base/event_dispatcher.h"
 #include "engine/base/log.h"
+#include "engine/base/scheduler.h"
 
 namespace engine {
 
@@ -19,9 +19,9 @@ uint8_t multiplyChannel(uint8_t own, uint8_t parent) { return uint8_t(unsigned(o
 }  // namespace
 
 Node::Node()
-    : scheduler_(Director::getInstance()->getScheduler()),
-      actionManager_(Director::getInstance()->getActionManager()),
-      eventDispatcher_(Director::getInstance()->getEventDispatcher()) {}
+    : scheduler_(getMainScheduler()),
+      actionManager_(getMainActionManager()),
+      eventDispatcher_(getMainEventDispatcher()) {}
 
 Node* Node::create() {
     std::unique_ptr<Node> node(new Node());

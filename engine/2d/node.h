@@ -175,7 +175,7 @@ public:
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
 
-    // The director's services this node was made with.
+    // The main instances this node was made with (the ones the director drives).
     Scheduler* getScheduler() const { return scheduler_; }
     ActionManager* getActionManager() const { return actionManager_; }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
@@ -188,7 +188,7 @@ private:
     void detachChild(std::size_t index, bool cleanup);
     std::size_t indexOfChild(const Node* child) const;
 
-    Scheduler* scheduler_;            // the director's; they outlive every node
+    Scheduler* scheduler_;            // the main ones; they outlive every node
     ActionManager* actionManager_;
     EventDispatcher* eventDispatcher_;
 

@@ -1,7 +1,7 @@
 #include "engine/2d/scene.h"
 
 #include <memory>
-#include "engine/base/director.h"
+#include "engine/platform/view.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ Scene* Scene::create() {
 
 bool Scene::init() {
     if (!Node::init()) return false;
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(getMainViewDesignSize());
     return true;
 }
 

@@ -1,5 +1,5 @@
 // The root of a node tree the director runs. A scene covers the window: its content
-// size is the director's window size (design units) when it is initialised.
+// size is the main view's design size when it is initialised.
 #pragma once
 
 #include "engine/2d/node.h"

@@ -14,12 +14,12 @@
 #include <string>
 #include "engine/2d/node.h"
 #include "engine/2d/sprite_frame.h"
-#include "engine/2d/texture2d.h"
 #include "engine/base/ref.h"
 #include "engine/renderer/blend_func.h"
 #include "engine/renderer/program_state.h"
 #include "engine/renderer/quad.h"
 #include "engine/renderer/quad_command.h"
+#include "engine/renderer/texture2d.h"
 
 namespace engine {
 

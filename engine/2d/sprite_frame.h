@@ -8,9 +8,9 @@
 // keeps one reference on its texture. Main thread only.
 #pragma once
 
-#include "engine/2d/texture2d.h"
 #include "engine/base/ref.h"
 #include "engine/math/geometry.h"
+#include "engine/renderer/texture2d.h"
 
 namespace engine {
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <map>
 #include <string>
-#include "engine/2d/image.h"
-#include "engine/2d/texture2d.h"
+#include "engine/renderer/image.h"
+#include "engine/renderer/texture2d.h"
 
 namespace engine {
 

@@ -1,14 +1,26 @@
 #include "engine/base/event_dispatcher.h"
 
 #include <algorithm>
-#include "engine/2d/node.h"
-#include "engine/2d/scene.h"
-#include "engine/base/director.h"
 #include "engine/base/event_custom.h"
 #include "engine/base/event_listener_custom.h"
 #include "engine/base/log.h"
+#include "engine/base/scene_graph_walk.h"
 
 namespace engine {
+
+// Gathers, node by node in the walk's order, the listeners a dispatch will offer the event.
+class EventDispatcher::SceneGraphCollector final : public SceneGraphWalk::Visitor {
+public:
+    SceneGraphCollector(const EventDispatcher& dispatcher, const Event& event, std::vector<EventListener*>& out)
+        : dispatcher_(dispatcher), event_(event), out_(out) {}
+
+    void visit(Node* node) override { dispatcher_.collectListenersOf(node, event_, out_); }
+
+private:
+    const EventDispatcher& dispatcher_;
+    const Event& event_;
+    std::vector<EventListener*>& out_;
+};
 
 EventDispatcher::~EventDispatcher() { removeAllListeners(); }
 
@@ -84,8 +96,8 @@ void EventDispatcher::removeListenersForNode(Node* node, bool recursive) {
         byNode_.erase(found);
         for (EventListener* listener : listeners) unregister(listener);
     }
-    if (recursive)
-        for (Node* child : node->getChildren()) removeListenersForNode(child, true);
+    if (recursive && sceneGraphWalk_)
+        for (Node* child : sceneGraphWalk_->childrenOf(node)) removeListenersForNode(child, true);
 }
 
 void EventDispatcher::removeCustomListeners(const std::string& eventName) {
@@ -113,8 +125,8 @@ void EventDispatcher::setPausedForNode(Node* node, bool paused, bool recursive) 
     auto found = byNode_.find(node);
     if (found != byNode_.end())
         for (EventListener* listener : found->second) listener->paused_ = paused;
-    if (recursive)
-        for (Node* child : node->getChildren()) setPausedForNode(child, paused, true);
+    if (recursive && sceneGraphWalk_)
+        for (Node* child : sceneGraphWalk_->childrenOf(node)) setPausedForNode(child, paused, true);
 }
 
 void EventDispatcher::pauseListenersForNode(Node* node, bool recursive) { setPausedForNode(node, true, recursive); }
@@ -128,19 +140,11 @@ void EventDispatcher::collectFixed(const Event& event, bool negative, std::vecto
         if ((listener->fixedPriority_ < 0) == negative && listener->accepts(event)) out.push_back(listener);
 }
 
-void EventDispatcher::collectSceneGraphListeners(Node* node, const Event& event,
-                                                 std::vector<EventListener*>& out) const {
-    if (!node->isVisible()) return;
-    // Reverse of the visit order: children in front (z >= 0) from last to first, the node
-    // itself, then the children behind it, each subtree reversed the same way.
-    const std::vector<Node*>& children = node->getChildren();
-    std::size_t i = children.size();
-    while (i > 0 && children[i - 1]->getLocalZOrder() >= 0) collectSceneGraphListeners(children[--i], event, out);
+void EventDispatcher::collectListenersOf(Node* node, const Event& event, std::vector<EventListener*>& out) const {
     auto found = byNode_.find(node);
-    if (found != byNode_.end() && node->isRunning())
-        for (EventListener* listener : found->second)
-            if (listener->accepts(event)) out.push_back(listener);
-    while (i > 0) collectSceneGraphListeners(children[--i], event, out);
+    if (found == byNode_.end()) return;
+    for (EventListener* listener : found->second)
+        if (listener->accepts(event)) out.push_back(listener);
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
@@ -148,8 +152,10 @@ void EventDispatcher::dispatchEvent(Event* event) {
     std::vector<EventListener*>& order = orderByDepth_[dispatchDepth_];
     order.clear();
     collectFixed(*event, true, order);
-    if (!byNode_.empty())
-        if (Scene* scene = Director::getInstance()->getRunningScene()) collectSceneGraphListeners(scene, *event, order);
+    if (!byNode_.empty() && sceneGraphWalk_) {
+        SceneGraphCollector collector(*this, *event, order);
+        sceneGraphWalk_->visitInDispatchOrder(collector);
+    }
     collectFixed(*event, false, order);
 
     ++dispatchDepth_;
@@ -177,6 +183,11 @@ void EventDispatcher::releaseRemoved() {
     std::vector<EventListener*> removed;
     removed.swap(removedDuringDispatch_);
     for (EventListener* listener : removed) listener->release();
+}
+
+EventDispatcher* getMainEventDispatcher() {
+    static EventDispatcher dispatcher;
+    return &dispatcher;
 }
 
 }  // namespace engine

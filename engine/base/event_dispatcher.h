@@ -8,7 +8,11 @@
 //
 // Listeners added during a dispatch are first called by the next dispatch; listeners
 // removed during a dispatch are not called again, and are released only when the
-// outermost dispatch returns. Owned by the director; main thread only.
+// outermost dispatch returns.
+//
+// Nodes are only keys here: the scene graph is walked by the SceneGraphWalk the frame loop
+// installs. Without one, scene-graph listeners receive nothing and the recursive node
+// operations stop at the node itself. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +29,7 @@ class EventCustom;
 class EventListener;
 class EventListenerCustom;
 class Node;
+class SceneGraphWalk;
 
 class EventDispatcher {
 public:
@@ -54,12 +59,17 @@ public:
     void dispatchEvent(Event* event);
     void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
 
+    // Not owned; null removes it.
+    void setSceneGraphWalk(const SceneGraphWalk* walk) { sceneGraphWalk_ = walk; }
+
 private:
+    class SceneGraphCollector;
+
     void registerListener(EventListener* listener);
     void unregister(EventListener* listener);
     void setPausedForNode(Node* node, bool paused, bool recursive);
-    // Appends, in dispatch order, the scene-graph listeners of node's visible subtree.
-    void collectSceneGraphListeners(Node* node, const Event& event, std::vector<EventListener*>& out) const;
+    // Appends node's scene-graph listeners that accept event.
+    void collectListenersOf(Node* node, const Event& event, std::vector<EventListener*>& out) const;
     void collectFixed(const Event& event, bool negative, std::vector<EventListener*>& out) const;
     void releaseRemoved();
 
@@ -71,6 +81,11 @@ private:
     std::deque<std::vector<EventListener*>> orderByDepth_;
     uint64_t nextArrival_ = 1;
     int dispatchDepth_ = 0;
+    const SceneGraphWalk* sceneGraphWalk_ = nullptr;
 };
+
+// The event dispatcher of the main thread: one for the process, made on first use. Nodes,
+// views and the GL context take it from here, the director hands out the same one.
+EventDispatcher* getMainEventDispatcher();
 
 }  // namespace engine

@@ -217,4 +217,9 @@ void Scheduler::compact() {
     destroyingDiscarded_ = false;
 }
 
+Scheduler* getMainScheduler() {
+    static Scheduler scheduler;
+    return &scheduler;
+}
+
 }  // namespace engine

@@ -122,4 +122,8 @@ private:
     std::vector<std::function<void()>> runningQueue_;  // main thread only
 };
 
+// The scheduler the frame loop ticks: one for the process, made on first use. Nodes and the
+// HTTP client take it from here, the director hands out the same one.
+Scheduler* getMainScheduler();
+
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/network/http_client.h"
 
 #include <utility>
-#include "engine/base/director.h"
 #include "engine/base/log.h"
 #include "engine/base/scheduler.h"
 #include "engine/network/curl_transfer.h"
@@ -30,8 +29,8 @@ void logFailure(const HttpRequest& request, const HttpResponse& response) {
 }  // namespace
 
 HttpClient* HttpClient::getInstance() {
-    // Constructed after the director it delivers through, so destroyed before it.
-    static HttpClient client(Director::getInstance()->getScheduler());
+    // Constructed after the main scheduler it delivers through, so destroyed before it.
+    static HttpClient client(getMainScheduler());
     return &client;
 }
 

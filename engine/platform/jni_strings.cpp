@@ -1,7 +1,7 @@
 #include "engine/platform/jni_strings.h"
 
 #include <vector>
-#include "engine/2d/font_utf8.h"
+#include "engine/base/utf8.h"
 
 namespace engine::jni {
 namespace {

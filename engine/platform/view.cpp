@@ -1,9 +1,9 @@
 #include "engine/platform/view.h"
 
-#include "engine/base/director.h"
-#include "engine/base/event_touch.h"
+#include "engine/base/event_dispatcher.h"
 #include "engine/base/log.h"
-#include "engine/base/touch.h"
+#include "engine/platform/event_touch.h"
+#include "engine/platform/touch.h"
 
 namespace engine {
 
@@ -14,9 +14,14 @@ GLContextAttributes& contextAttributes() {
     return attributes;
 }
 
+View*& mainView() {
+    static View* view = nullptr;  // retained
+    return view;
+}
+
 void dispatchTouch(EventTouch::Phase phase, Touch* touch) {
     EventTouch event(phase, touch);
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    getMainEventDispatcher()->dispatchEvent(&event);
 }
 
 }  // namespace
@@ -87,5 +92,15 @@ void View::finishTouch(int id, float x, float y, bool cancelled) {
     touch.moveTo(frameToDesign(Vec2(x, y)));
     dispatchTouch(cancelled ? EventTouch::Phase::Cancelled : EventTouch::Phase::Ended, &touch);
 }
+
+void setMainView(View* view) {
+    if (view) view->retain();
+    if (mainView()) mainView()->release();
+    mainView() = view;
+}
+
+View* getMainView() { return mainView(); }
+
+Size getMainViewDesignSize() { return mainView() ? mainView()->getDesignResolutionSize() : Size(); }
 
 }  // namespace engine

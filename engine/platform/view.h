@@ -3,7 +3,7 @@
 // A backend (GLFW window, EGL offscreen, none) derives from View, says whether it is open
 // and has a GL context, and feeds finger events in frame pixels (origin top-left, y
 // down) to the handleTouch* sink, which converts them to design units (origin
-// bottom-left, y up) and dispatches them through the director's event dispatcher.
+// bottom-left, y up) and dispatches them through the main event dispatcher.
 //
 // The design resolution is the coordinate space of the scene graph. With the exact-fit
 // policy each axis is scaled on its own to fill the frame: scale x = frame width /
@@ -15,8 +15,8 @@
 
 #include <map>
 #include "engine/base/ref.h"
-#include "engine/base/touch.h"
 #include "engine/math/geometry.h"
+#include "engine/platform/touch.h"
 
 namespace engine {
 
@@ -91,5 +91,12 @@ private:
     float zoomFactor_ = 1.f;
     std::map<int, Touch> touches_;  // fingers now down, by id; map nodes keep Touch addresses stable
 };
+
+// The view the frame loop shows: retained; null drops it. The director sets and hands out
+// this one; scenes and layers take its design size when they are made.
+void setMainView(View* view);
+View* getMainView();
+// The main view's design resolution; zero without a view.
+Size getMainViewDesignSize();
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 #include "engine/base/log.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 #include <GLES2/gl2.h>
 #include <cstddef>
 #include <cstdint>
-#include "engine/2d/image.h"
-#include "engine/2d/texture2d.h"
+#include "engine/renderer/image.h"
+#include "engine/renderer/texture2d.h"
 #include "engine/base/log.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/renderer/program.h"
 #include "engine/renderer/program_state.h"
 #include "engine/renderer/quad_command.h"

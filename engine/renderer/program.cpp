@@ -3,7 +3,7 @@
 #include <GLES2/gl2.h>
 #include <memory>
 #include "engine/base/log.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/renderer/standard_shaders.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 
 #include <string>
 #include <vector>
-#include "engine/2d/texture2d.h"
+#include "engine/renderer/texture2d.h"
 #include "engine/base/ref.h"
 #include "engine/math/mat4.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <lua.hpp>
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/script/engine_bindings.h"
 #include "engine/script/lua_binder.h"
 #include "engine/script/lua_engine.h"

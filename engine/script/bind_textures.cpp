@@ -5,7 +5,7 @@
 #include "engine/2d/animation.h"
 #include "engine/2d/sprite_frame.h"
 #include "engine/2d/sprite_frame_cache.h"
-#include "engine/2d/texture2d.h"
+#include "engine/renderer/texture2d.h"
 #include "engine/2d/texture_cache.h"
 #include "engine/script/engine_bindings.h"
 #include "engine/script/lua_binder.h"

@@ -5,9 +5,9 @@
 // startY =} in design units; the began function claims the touch by returning true.
 #include <lua.hpp>
 #include "engine/2d/node.h"
-#include "engine/base/director.h"
-#include "engine/base/event_listener_touch.h"
-#include "engine/base/touch.h"
+#include "engine/app/director.h"
+#include "engine/platform/event_listener_touch.h"
+#include "engine/platform/touch.h"
 #include "engine/script/engine_bindings.h"
 #include "engine/script/lua_binder.h"
 #include "engine/script/lua_function_ref.h"

@@ -1,7 +1,7 @@
 #include "engine/script/lua_engine.h"
 
 #include <lua.hpp>
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/platform/file_utils.h"

@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 #include "engine/2d/sprite.h"
-#include "engine/2d/texture2d.h"
+#include "engine/renderer/texture2d.h"
 #include "engine/ui/widget.h"
 
 namespace engine::ui {

@@ -2,7 +2,7 @@
 
 #include <memory>
 #include "engine/base/event_dispatcher.h"
-#include "engine/base/touch.h"
+#include "engine/platform/touch.h"
 
 namespace engine::ui {
 

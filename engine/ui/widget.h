@@ -13,8 +13,8 @@
 
 #include <functional>
 #include "engine/2d/node.h"
-#include "engine/base/event_listener_touch.h"
 #include "engine/base/ref.h"
+#include "engine/platform/event_listener_touch.h"
 
 namespace engine {
 

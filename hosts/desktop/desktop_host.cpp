@@ -7,11 +7,11 @@
 
 #include <lua.hpp>
 
-#include "engine/2d/image.h"
-#include "engine/base/director.h"
+#include "engine/renderer/image.h"
+#include "engine/app/director.h"
 #include "engine/base/log.h"
 #include "engine/platform/app_entry.h"
-#include "engine/platform/application.h"
+#include "engine/app/application.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/view_egl_offscreen.h"
 #include "engine/platform/view_glfw.h"

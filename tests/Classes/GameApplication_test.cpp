@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "GameApplicationProcess.h"
 #include "LoaderManager.h"
 #include "Manage.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/log.h"
 #include "engine/platform/app_entry.h"
 #include "engine/platform/view.h"
@@ -62,6 +65,26 @@ TEST_F(Launch, SetsTheDesignResolutionAndRunsTheRootScene) {
     }
     // The application's end releases the updater.
     EXPECT_EQ(LoaderManager::getInstance(false), nullptr);
+}
+
+TEST_F(Launch, IgnoresTheFileSizeSignalAndSeedsTheRandomDrawsFromEntropy) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    srand48(7);
+    const long drawnUnseeded = lrand48();
+    srand48(7);
+    {
+        GameApplication application;
+    }
+    EXPECT_EQ(std::signal(SIGXFSZ, SIG_IGN), SIG_IGN);
+    EXPECT_NE(lrand48(), drawnUnseeded);
+
+    // Two seedings, as two launches make, draw apart.
+    std::vector<long> first, second;
+    ASSERT_TRUE(game_process::seedRandomFromEntropy());
+    for (int i = 0; i < 4; ++i) first.push_back(lrand48());
+    ASSERT_TRUE(game_process::seedRandomFromEntropy());
+    for (int i = 0; i < 4; ++i) second.push_back(lrand48());
+    EXPECT_NE(first, second);
 }
 
 TEST_F(Launch, AsksForAFullContext) {

@@ -7,7 +7,7 @@
 #include "net/HttpParsing.h"
 #include "UI_Loading.h"
 #include "engine/2d/sprite.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/file_utils.h"
 #include "support/stage.h"
 #include "support/temp_dir.h"

@@ -6,10 +6,10 @@
 
 #include <lua.hpp>
 #include "Classes/eff/flash_fragment.h"
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/2d/scene.h"
 #include "engine/2d/sprite.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/script/lua_engine.h"
 #include "engine/script/lua_object.h"

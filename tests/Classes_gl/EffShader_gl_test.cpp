@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/release_pool.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/renderer/program.h"
 #include "engine_gl/gl_fixture.h"
 #include "support/log_capture.h"

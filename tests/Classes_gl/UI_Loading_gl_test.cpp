@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/file_utils.h"
 #include "support/loading_screen_assets.h"
 #include "support/stage.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/file_utils.h"
 #include "support/loading_screen_assets.h"
 #include "support/stage.h"

@@ -5,7 +5,7 @@
 #include "dev_server_fixture.h"
 #include "engine/2d/label_bmfont.h"
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "support/loading_screen_assets.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "GameVersion.h"
 #include "dev_server_fixture.h"
 #include "Manage.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/file_utils.h"
 #include "platform/PlatformCallbacks.h"
 #include "support/loading_screen_assets.h"
@@ -78,12 +78,27 @@ void LoaderServerTest::startServer(Manifests manifests) {
 
 void LoaderServerTest::launch() { engine::Director::getInstance()->runWithScene(Manage::scene()); }
 
+void LoaderServerTest::relaunch(Manifests manifests) {
+    loader_test::resetLoaderWorld();
+    server_.reset();
+    startServer(std::move(manifests));
+    launch();
+}
+
+void LoaderServerTest::beginResourceSet(int version) {
+    resourceList["version"] = std::to_string(version);
+    resourceList["indx"] = version;
+    resourceList["size"] = 0;
+    resourceList["content"] = Json::Value(Json::objectValue);
+    resourceList["content"]["modify"] = Json::Value(Json::objectValue);
+}
+
 bool LoaderServerTest::frameUntil(const std::function<bool()>& done) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (std::chrono::steady_clock::now() > giveUp) return false;
         stage.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     return true;
 }

@@ -38,7 +38,15 @@ protected:
     static devserver::ManifestEntries defaultManifest();
     // The game starts: the root scene, no splash pictures, so the updater at once.
     void launch();
+    // The process ends (everything in memory goes, the files stay), the server starts
+    // again with the resource set as the test has changed it, and the game starts again.
+    void relaunch(Manifests manifests = {{"/manifest.xml", defaultManifest()}});
+    // The server's next resource set: version (also its sequence number), nothing listed yet.
+    void beginResourceSet(int version);
 
+    // Frames on the virtual clock until done() holds; false after twenty seconds of wall
+    // time. Frames run far faster than real time, so repeats spaced over minutes of
+    // virtual time pass in a few seconds while transfers take their own time.
     bool frameUntil(const std::function<bool()>& done);
     // Frames until the game's entry function has run.
     bool untilEntered() { return frameUntil([] { return loader_test::luaNumber("entries") > 0; }); }

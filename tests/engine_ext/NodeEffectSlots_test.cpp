@@ -10,7 +10,7 @@
 #include "engine/2d/layer_color.h"
 #include "engine/2d/scene.h"
 #include "engine/2d/sprite.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/release_pool.h"
 #include "engine/renderer/program.h"
 #include "engine/renderer/program_cache.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/base/release_pool.h"
 #include "engine/platform/file_utils.h"
 #include "support/stage.h"

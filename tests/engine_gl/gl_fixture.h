@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-#include "engine/2d/image.h"
-#include "engine/2d/texture2d.h"
+#include "engine/renderer/image.h"
+#include "engine/renderer/texture2d.h"
 #include "engine/base/ref.h"
 #include "engine/base/release_pool.h"
 #include "engine/platform/view_egl_offscreen.h"

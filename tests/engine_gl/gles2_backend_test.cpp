@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 #include "gl_fixture.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

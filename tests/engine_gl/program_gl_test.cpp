@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "gl_fixture.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/event_listener_custom.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/renderer/program.h"
 #include "engine/renderer/standard_shaders.h"
 #include "support/log_capture.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "engine/base/release_pool.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "gl_fixture.h"
 #include "support/log_capture.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/base/release_pool.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/renderer/gles2_backend.h"
 #include "engine/renderer/renderer.h"
 #include "gl_fixture.h"

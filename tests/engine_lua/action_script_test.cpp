@@ -5,7 +5,7 @@
 #include "engine/2d/scene.h"
 #include "engine/2d/sprite.h"
 #include "engine/2d/sprite_frame_cache.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "scripted_stage.h"
 
 namespace {

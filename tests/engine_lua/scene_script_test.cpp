@@ -9,7 +9,7 @@
 #include "engine/2d/layer_color.h"
 #include "engine/2d/scene.h"
 #include "engine/2d/sprite.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/release_pool.h"
 #include "support/log_capture.h"
 #include "support/stage.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "support/log_capture.h"
 #include "scripted_stage.h"
 

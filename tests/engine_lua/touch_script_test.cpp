@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/view.h"
 #include "engine/script/lua_modules.h"
 #include "support/log_capture.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/2d/texture_cache.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/release_pool.h"
 #include "engine/platform/view_egl_offscreen.h"
 #include "engine/platform/view_none.h"

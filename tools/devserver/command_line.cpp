@@ -59,6 +59,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& r_
             r_line.resourcesDir = value;
         } else if (option == "--resource-list") {
             r_line.resourceListPath = value;
+        } else if (option == "--store") {
+            r_line.storePath = value;
         } else if (const char* switchName = faultSwitchFor(option)) {
             if (!setFaultSwitchForRoutes(r_line.faults, switchName, value, r_error)) {
                 r_error = option + ": " + r_error;
@@ -69,6 +71,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& r_
             return false;
         }
     }
+    if (!r_line.storePath.empty() && (!r_line.resourceListPath.empty() || !r_line.resourcesDir.empty())) {
+        r_error = "--store replaces --resource-list and --resources";
+        return false;
+    }
     return true;
 }
 
@@ -78,6 +84,8 @@ const char* usageText() {
            "  --config FILE          manifests and the charge-info reply (JSON)\n"
            "  --resources DIR        the download directory, served under /download/\n"
            "  --resource-list FILE   the resource list the version check answers with (JSON)\n"
+           "  --store DIR            a release store (vellum-respack): the version check gets the\n"
+           "                         list for the client's version, /download/ its download tree\n"
            "  --admin                enable GET/POST /admin/faults\n"
            "fault switches, each as VALUE (every route) or ROUTE=VALUE (manifest, game, files):\n"
            "  --fail N               the next N requests fail\n"

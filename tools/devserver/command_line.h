@@ -16,6 +16,7 @@ struct CommandLine {
     std::string configPath;         // --config: manifests and the charge-info reply
     std::string resourcesDir;       // --resources: the download directory
     std::string resourceListPath;   // --resource-list: the version check's list
+    std::string storePath;          // --store: a release store, instead of the two above
     bool admin = false;             // --admin: the fault endpoint
     bool help = false;
     FaultTable faults{};

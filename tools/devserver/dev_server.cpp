@@ -36,7 +36,7 @@ Reply textReply(int status, const std::string& text) { return Reply{status, text
 
 DevServer::DevServer(ServerSetup setup)
     : content_(std::move(setup.content)),
-      replies_(content_.resourceList, content_.chargeInfo),
+      replies_(content_.resourceList, content_.chargeInfo, content_.storeDirectory),
       files_(setup.downloadDirectory),
       admin_(setup.admin),
       faults_(setup.faults) {

@@ -2,6 +2,7 @@
 
 #include <json/writer.h>
 
+#include "tools/devserver/server_content.h"
 #include "util/json/JsonUtil.h"
 
 namespace devserver {
@@ -37,14 +38,22 @@ bool asks(const std::map<std::string, std::string>& fields, const char* mod, con
 
 }  // namespace
 
-GameReplies::GameReplies(Json::Value resourceList, Json::Value chargeInfo)
-    : resourceList_(std::move(resourceList)), chargeInfo_(std::move(chargeInfo)) {}
+GameReplies::GameReplies(Json::Value resourceList, Json::Value chargeInfo, std::string storeDirectory)
+    : resourceList_(std::move(resourceList)),
+      chargeInfo_(std::move(chargeInfo)),
+      storeDirectory_(std::move(storeDirectory)) {}
 
 Json::Value GameReplies::answer(const std::map<std::string, std::string>& fields) const {
     Json::Value messages(Json::arrayValue);
     if (asks(fields, "Version", "Check", "static_info")) {
-        messages.append(resourceList_.isNull() ? errorMessage("static_info", "no resource list configured", fields)
-                                               : message("version", "static", resourceList_));
+        std::string problem = "no resource list configured";
+        Json::Value list = resourceList_;
+        if (!storeDirectory_.empty()) {
+            const auto version = fields.find("version");
+            list = storeListFor(storeDirectory_, version == fields.end() ? "" : version->second, problem);
+        }
+        messages.append(list.isNull() ? errorMessage("static_info", problem, fields)
+                                      : message("version", "static", std::move(list)));
     } else if (asks(fields, "Role", "Index", "charge_info")) {
         messages.append(message("role", "charge_info", chargeInfo_));
     } else {

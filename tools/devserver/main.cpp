@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/devserver/command_line.h"
+#include "release_store.h"
 #include "tools/devserver/dev_server.h"
 
 namespace {
@@ -17,6 +18,12 @@ bool loadSetup(const devserver::CommandLine& line, devserver::ServerSetup& r_set
         !devserver::loadResourceList(line.resourceListPath, r_setup.content, r_error))
         return false;
     r_setup.downloadDirectory = line.resourcesDir;
+    if (!line.storePath.empty()) {
+        // Checked once here for a clear message; read again on every version check.
+        if (devserver::storeListFor(line.storePath, "", r_error).isNull()) return false;
+        r_setup.content.storeDirectory = line.storePath;
+        r_setup.downloadDirectory = respack::store_paths::downloadTree(line.storePath);
+    }
     r_setup.faults = line.faults;
     r_setup.admin = line.admin;
     return true;

@@ -39,4 +39,26 @@ std::string renderManifest(const ManifestEntries& entries) {
     return document;
 }
 
+bool readManifestTable(const Json::Value& table, ManifestEntries& r_entries, std::string& r_error) {
+    if (!table.isObject()) {
+        r_error = "must be an object of keys and values";
+        return false;
+    }
+    ManifestEntries entries;
+    for (const std::string& key : table.getMemberNames()) {
+        const Json::Value& value = table[key];
+        if (!isManifestKey(key)) {
+            r_error = "\"" + key + "\" cannot be an XML element name";
+            return false;
+        }
+        if (!value.isString() && !value.isIntegral()) {
+            r_error = "the value of \"" + key + "\" must be a text or a whole number";
+            return false;
+        }
+        entries.emplace_back(key, value.asString());
+    }
+    r_entries = std::move(entries);
+    return true;
+}
+
 }  // namespace devserver

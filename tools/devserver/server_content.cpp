@@ -5,6 +5,9 @@
 #include <memory>
 #include <json/reader.h>
 
+#include "release_store.h"
+#include "store_lists.h"
+
 namespace devserver {
 
 namespace {
@@ -35,23 +38,9 @@ bool readManifest(const std::string& urlPath, const Json::Value& table, Manifest
         r_error = where + ": the URL path must start with \"/\"";
         return false;
     }
-    if (!table.isObject()) {
-        r_error = where + " must be an object of keys and values";
-        return false;
-    }
-    for (const std::string& key : table.getMemberNames()) {
-        const Json::Value& value = table[key];
-        if (!isManifestKey(key)) {
-            r_error = where + ": \"" + key + "\" cannot be an XML element name";
-            return false;
-        }
-        if (!value.isString() && !value.isIntegral()) {
-            r_error = where + ": the value of \"" + key + "\" must be a text or a whole number";
-            return false;
-        }
-        r_entries.emplace_back(key, value.asString());
-    }
-    return true;
+    if (readManifestTable(table, r_entries, r_error)) return true;
+    r_error = where + ": " + r_error;
+    return false;
 }
 
 }  // namespace
@@ -91,6 +80,14 @@ bool loadResourceList(const std::string& path, ServerContent& r_content, std::st
     }
     r_content.resourceList = std::move(list);
     return true;
+}
+
+Json::Value storeListFor(const std::string& store, const std::string& version, std::string& r_error) {
+    Json::Value lists;
+    if (!readJsonFile(respack::store_paths::lists(store), lists, r_error)) return Json::Value();
+    Json::Value list = respack::listForClient(lists, version);
+    if (list.isNull()) r_error = respack::store_paths::lists(store) + " is not a store's lists";
+    return list;
 }
 
 std::string expandHost(std::string text, const std::string& host) {

@@ -1,139 +1,105 @@
 #include "resource_set.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "GameVersion.h"
-#include "build_settings.h"
-#include "engine/script/xxtea.h"
-#include "util/RelativePath.h"
+#include "file_io.h"
+#include "source_files.h"
 #include "util/TransformType.h"
-#include "util/base64/MD5.h"
-#include "util/json/JsonUtil.h"
 
 namespace fs = std::filesystem;
 
 namespace respack {
 namespace {
 
-constexpr std::size_t kScriptSecretLength = 10;
+constexpr char kListFile[] = "resource_list.json";
+constexpr char kSetFile[] = "resource_set.json";
 
-bool endsWith(const std::string& text, const std::string& ending) {
-    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool writeFile(const fs::path& path, const std::string& bytes) {
-    std::error_code ignored;
-    fs::create_directories(path.parent_path(), ignored);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
+// The previous set: an object of logical names to digests.
 std::optional<Versions> readPreviousSet(const std::string& file, std::string& error) {
     Versions previous;
     if (file.empty()) return previous;
-    const auto text = readFile(file);
-    const Json::Value set = text ? JsonUtil::JsonFromJsonStr(text->c_str()) : Json::Value(-1);
-    if (!set.isObject()) {
-        error = "cannot read the previous set " + file;
+    const auto set = readJsonFile(file, error);
+    if (!set) {
+        error = "cannot read the previous set: " + error;
         return std::nullopt;
     }
-    for (const auto& name : set.getMemberNames()) previous[name] = TransformType::JsonToStr(set[name]);
+    if (set->isObject() && set->isMember("content") && set->isMember("download_dir")) {
+        error = file + " is a resource list; --previous takes the " + kSetFile + " beside it";
+        return std::nullopt;
+    }
+    if (!set->isObject()) {
+        error = file + " is not a resource set: it must be an object of logical names to digests";
+        return std::nullopt;
+    }
+    for (const auto& name : set->getMemberNames()) {
+        const Json::Value& version = (*set)[name];
+        if (!version.isString() || !isDigest(version.asString())) {
+            error = file + " is not a resource set: \"" + name + "\" has no digest";
+            return std::nullopt;
+        }
+        previous[name] = version.asString();
+    }
     return previous;
+}
+
+// The indx of the list published with the previous set, when it lies beside it.
+bool checkIndxGrows(const PublishOptions& options, std::string& error) {
+    if (options.previousSet.empty()) return true;
+    const std::string listPath = (fs::path(options.previousSet).parent_path() / kListFile).string();
+    if (!fs::exists(listPath)) return true;
+    const auto list = readJsonFile(listPath, error);
+    if (!list || !list->isObject()) {
+        error = "cannot read the previous list " + listPath + (list ? "" : ": " + error);
+        return false;
+    }
+    const int previous = TransformType::JsonToInt((*list)["indx"]);
+    if (options.indx <= previous) {
+        error = "--indx " + std::to_string(options.indx) + " must be larger than the previous set's " +
+                std::to_string(previous) + " (" + listPath + ")";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-std::string publishedBytes(const std::string& logicalName, const std::string& bytes, bool signScripts) {
-    if (!signScripts || !endsWith(logicalName, ".lua")) return bytes;
-    const std::string sign(build_settings::kScriptSign, kScriptSecretLength);
-    const std::string key(build_settings::kScriptKey, kScriptSecretLength);
-    return sign + engine::xxtea::encrypt(bytes, key);
-}
-
-std::string readableSize(long long bytes) {
-    char text[32];
-    if (bytes < 1024) std::snprintf(text, sizeof text, "%lld B", bytes);
-    else if (bytes < 1024 * 1024) std::snprintf(text, sizeof text, "%.1f KB", bytes / 1024.0);
-    else std::snprintf(text, sizeof text, "%.1f MB", bytes / (1024.0 * 1024.0));
-    return text;
-}
-
-Json::Value resourceList(const PublishOptions& options, const PublishResult& result) {
-    Json::Value list(Json::objectValue);
-    list["version"] = options.version;
-    list["indx"] = options.indx;
-    list["short_version"] = options.shortVersion;
-    list["download_dir"] = options.downloadDir;
-    list["exception"] = options.discardEarlier ? 1 : 0;
-    list["size"] = Json::Value(static_cast<Json::Int64>(result.modifiedBytes));
-    list["sizeX"] = readableSize(result.modifiedBytes);
-    Json::Value modify(Json::objectValue);
-    for (const auto& [name, version] : result.modified) modify[name] = version;
-    Json::Value remove(Json::objectValue);
-    for (const auto& name : result.deleted) remove[name] = "1";
-    list["content"]["modify"] = modify;
-    list["content"]["delete"] = remove;
-    return list;
-}
-
 std::optional<PublishResult> publish(const PublishOptions& options, std::string& error) {
-    std::error_code failure;
-    if (!fs::is_directory(options.source, failure)) {
-        error = "no source directory " + options.source;
-        return std::nullopt;
-    }
+    if (!checkDownloadDir(options.downloadDir, error)) return std::nullopt;
     const auto previous = readPreviousSet(options.previousSet, error);
-    if (!previous) return std::nullopt;
+    if (!previous || !checkIndxGrows(options, error)) return std::nullopt;
+    const auto files = readSourceFiles(options.source, options.signScripts, error);
+    if (!files) return std::nullopt;
 
     PublishResult result;
     const fs::path download = fs::path(options.output) / "download";
-    for (const auto& entry : fs::recursive_directory_iterator(options.source, failure)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string name = fs::relative(entry.path(), options.source).generic_string();
-        if (!isSafeRelativePath(name)) {
-            error = "refused file name " + name;
-            return std::nullopt;
-        }
-        const auto bytes = readFile(entry.path());
-        if (!bytes) {
-            error = "cannot read " + entry.path().string();
-            return std::nullopt;
-        }
-        const std::string published = publishedBytes(name, *bytes, options.signScripts);
-        const std::string version = md5(published);
-        result.full[name] = version;
-        const auto before = previous->find(name);
-        if (before != previous->end() && before->second == version) continue;
-        result.modified[name] = version;
-        result.modifiedBytes += static_cast<long long>(published.size());
-        if (!writeFile(download / GameVersion::getResDownNameByName(name, version), published)) {
-            error = "cannot write the download of " + name;
+    for (const SourceFile& file : *files) {
+        result.full[file.name] = file.digest;
+        const auto before = previous->find(file.name);
+        if (before != previous->end() && before->second == file.digest) continue;
+        (before == previous->end() ? result.added : result.changed)[file.name] = file.digest;
+        result.modifiedBytes += static_cast<long long>(file.bytes.size());
+        if (!writeFile((download / GameVersion::getResDownNameByName(file.name, file.digest)).string(), file.bytes)) {
+            error = "cannot write the download of " + file.name;
             return std::nullopt;
         }
     }
-    if (failure) {
-        error = "cannot walk " + options.source + ": " + failure.message();
-        return std::nullopt;
+    ListContent content;
+    content.modifyBytes = result.modifiedBytes;
+    content.modify = result.added;
+    content.modify.insert(result.changed.begin(), result.changed.end());
+    for (const auto& [name, version] : *previous) {
+        if (result.full.count(name)) continue;
+        result.deleted.push_back(name);
+        content.remove[name] = version;
     }
-    for (const auto& [name, version] : *previous)
-        if (!result.full.count(name)) result.deleted.push_back(name);
 
+    const ListTarget target{options.version, options.indx, options.shortVersion, options.downloadDir,
+                            options.discardEarlier};
     Json::Value set(Json::objectValue);
     for (const auto& [name, version] : result.full) set[name] = version;
-    if (!writeFile(fs::path(options.output) / "resource_list.json",
-                   JsonUtil::JsonToJsonStr(resourceList(options, result))) ||
-        !writeFile(fs::path(options.output) / "resource_set.json", JsonUtil::JsonToJsonStr(set))) {
+    if (!writeJsonFile((fs::path(options.output) / kListFile).string(), resourceList(target, content)) ||
+        !writeJsonFile((fs::path(options.output) / kSetFile).string(), set)) {
         error = "cannot write the lists into " + options.output;
         return std::nullopt;
     }

@@ -1,21 +1,20 @@
-// Publishing a resource set: what the resource server offers one version of the game's
-// resources with, and what the updater compares against.
+// The one-shot form of publishing, kept for scripts that use it: one resource set written
+// into an output folder, listed against the set before it only.
 //
-// A source directory holds the set's files under their logical names. Publishing gives
-// every file its version (the MD5 digest of the bytes as published; scripts are signed
-// and enciphered first when asked), copies it under its download name into the download
-// directory, and writes the resource list the version check answers with: the files
-// that differ from the previous set ("modify", logical name to version), the ones it no
-// longer has ("delete"), their total size, and the set's version and sequence number.
-// The full set (every file with its version) is written too, to publish the next one
-// against. Names that are not plain relative paths are refused.
+// Publishing gives every file of the source directory its version, copies the new and
+// changed files under their download names into download/, and writes the resource list
+// the version check answers with (the files that differ from the previous set in
+// "modify", the ones it no longer has in "delete", their total size, the set's version
+// and sequence number) and the full set (resource_set.json: every file with its version),
+// to publish the next one against. A release store (release_store.h) serves clients at
+// every version instead.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
-#include <json/value.h>
+
+#include "resource_list.h"
 
 namespace respack {
 
@@ -31,24 +30,17 @@ struct PublishOptions {
     bool discardEarlier = false;     // "exception": clients drop every earlier download
 };
 
-// Logical name to version.
-using Versions = std::map<std::string, std::string>;
-
 struct PublishResult {
     Versions full;                   // every file of the set
-    Versions modified;               // new or changed against the previous set
+    Versions added;                  // not in the previous set
+    Versions changed;                // in it with another version
     std::vector<std::string> deleted;
-    long long modifiedBytes = 0;
+    long long modifiedBytes = 0;     // bytes of the added and changed files
 };
 
-// The published bytes of a file: scripts signed and enciphered when asked.
-std::string publishedBytes(const std::string& logicalName, const std::string& bytes, bool signScripts);
-// The resource list as the version check's "data".
-Json::Value resourceList(const PublishOptions& options, const PublishResult& result);
-// "512 B", "12.3 KB", "4.5 MB".
-std::string readableSize(long long bytes);
-
-// Publishes; on failure returns nothing and fills error.
+// Publishes; on failure returns nothing and fills error. Refused: a previous set that is
+// not a resource_set.json, an indx not larger than the previous list's, a download
+// directory the client cannot use.
 std::optional<PublishResult> publish(const PublishOptions& options, std::string& error);
 
 }  // namespace respack

@@ -8,7 +8,7 @@
 #include "Classes/eff/effect_sheet.h"
 #include "engine/2d/scene.h"
 #include "engine/2d/sprite_frame_cache.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/release_pool.h"
 #include "support/log_capture.h"
 #include "support/stage.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "lua/LuaManage.h"
 #include "support/log_capture.h"
 #include "support/stage.h"

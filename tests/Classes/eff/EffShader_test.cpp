@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Classes/eff/flash_fragment.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/ref.h"
 #include "engine/base/release_pool.h"
 #include "engine/platform/file_utils.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 #include "engine/renderer/program.h"
 #include "engine/renderer/standard_shaders.h"
 #include "support/log_capture.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "support/log_capture.h"
 #include "support/stage.h"
 

@@ -5,7 +5,7 @@
 #include "GameVersion.h"
 #include "UI_Loading.h"
 #include "engine/2d/label_ttf.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "lua/LuaManage.h"
 #include "util/LanManager.h"
 #include "util/base64/MD5.h"

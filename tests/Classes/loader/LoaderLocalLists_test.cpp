@@ -70,6 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ReconcileCase{"StoredListWithoutAPackagedOne", std::nullopt, 3, "stored", false}),
     [](const ::testing::TestParamInfo<ReconcileCase>& info) { return std::string(info.param.label); });
 
+TEST_F(LocalListsTest, TemporariesOfInterruptedWritesAreGoneBeforeTheListsAreRead) {
+    // A kill during the list's write left its temporary beside the previous list.
+    sandbox.writable().write("resList/res.myData", listFile(localList(3, "stored")));
+    sandbox.writable().write("resList/res.myData.tmp-4321-0", listFile(localList(9, "half")).substr(0, 20));
+    sandbox.writable().write("ui/a.png.tmp-4321-1", "half a picture");
+    loader()->getOldResMap();
+    EXPECT_FALSE(sandbox.writable().exists("resList/res.myData.tmp-4321-0"));
+    EXPECT_FALSE(sandbox.writable().exists("ui/a.png.tmp-4321-1"));
+    EXPECT_EQ(myResData["version"].asString(), "stored");
+}
+
 TEST_F(LocalListsTest, NumericTextIndexIsReadAsANumber) {
     Json::Value stored = localList(3, "stored");
     stored["indx"] = "3";

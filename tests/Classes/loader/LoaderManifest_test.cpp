@@ -5,9 +5,10 @@
 #include <set>
 
 #include "Classes/loader/loader_fixture.h"
+#include "LoaderBackoff.h"
 #include "Manage.h"
 #include "UI_Loading.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "net/HttpParsing.h"
 #include "platform/GameInfo.h"
 
@@ -53,7 +54,7 @@ TEST_F(ManifestTest, StartReadsTheSdkSwitchShowsTheScreenAndFetchesTheManifest) 
 
 TEST_F(ManifestTest, HundredSilentRepeatsThenThePromptWhoseButtonStartsAgain) {
     startFirstFetch();
-    for (int failure = 1; failure <= 100; ++failure) fail();
+    failRepeated(100);
     EXPECT_EQ(fetches.size(), 101u);
     EXPECT_TRUE(dialogs().empty());
 
@@ -75,7 +76,7 @@ TEST_F(ManifestTest, HundredSilentRepeatsThenThePromptWhoseButtonStartsAgain) {
     pressDialogButton();
     EXPECT_EQ(fetches.size(), 102u);
     // The count starts again: another hundred repeats before the next prompt.
-    for (int failure = 1; failure <= 100; ++failure) fail();
+    failRepeated(100);
     EXPECT_EQ(dialogs().size(), 1u);
     fail();
     EXPECT_EQ(dialogs().size(), 2u);
@@ -83,7 +84,7 @@ TEST_F(ManifestTest, HundredSilentRepeatsThenThePromptWhoseButtonStartsAgain) {
 
 TEST_F(ManifestTest, ASuccessResetsTheFailureCount) {
     startFirstFetch();
-    for (int failure = 1; failure <= 60; ++failure) fail();
+    failRepeated(60);
     answer(manifest({{"app_ver", "12"}}));  // outdated: a usable manifest
     EXPECT_EQ(reTryConst, 0);
 }
@@ -219,6 +220,7 @@ TEST_F(ManifestTest, AManifestLackingWhatTheDecisionNeedsCountsAsAFailedFetch) {
         for (int attempt = 1; attempt <= 101; ++attempt) {
             srand48(pickSecond);
             answer(body);
+            if (attempt <= 100) ASSERT_TRUE(frameUntilFetched(attempt + 1));
         }
         EXPECT_TRUE(versionChecks().empty());
         EXPECT_EQ(fetches.size(), 101u);
@@ -232,17 +234,19 @@ TEST_F(ManifestTest, AManifestLackingWhatTheDecisionNeedsCountsAsAFailedFetch) {
     EXPECT_TRUE(log.contains("LoaderManager: the manifest has no domain2"));
 }
 
-TEST_F(ManifestTest, NoManifestAddressFailsOnEveryFrameUntilThePrompt) {
+TEST_F(ManifestTest, NoManifestAddressFailsAtEveryRepeatUntilThePrompt) {
     sandbox.packaged().write("config/config.xml", "<c><app_language>en</app_language><app_ver>11</app_ver></c>");
     setLoaderFetchStarter({});  // the updater's own fetch path
     loader()->initLoadRes(false);
     EXPECT_EQ(reTryConst, 0);
     stage.frame();
     EXPECT_EQ(reTryConst, 1);
-    stage.frames(99);
+    // Each repeat fails at the start of the frame after it is started.
+    const double giveUp = stage.now() + 100 * loader_backoff::kLongestDelay;
+    while (reTryConst < 100 && stage.now() < giveUp) stage.frame();
     EXPECT_EQ(reTryConst, 100);
     EXPECT_TRUE(dialogs().empty());
-    stage.frame();
+    while (dialogs().empty() && stage.now() < giveUp) stage.frame();
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_EQ(dialogs()[0].event, "reDownLoadFirst");
     EXPECT_EQ(_reLoad_tagName, "firstXML");

@@ -7,7 +7,7 @@
 #include "GameVersion.h"
 #include "UI_Loading.h"
 #include "engine/2d/label_ttf.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/file_utils.h"
 #include "platform/GameInfo.h"
 #include "util/base64/MD5.h"

@@ -1,8 +1,9 @@
 #include "Classes/loader/loader_fixture.h"
 
+#include "LoaderBackoff.h"
 #include "UI_Loading.h"
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/network/http_response.h"
 #include "engine/platform/file_utils.h"
 #include "net/HttpParsing.h"
@@ -20,7 +21,7 @@ void LoaderTest::SetUp() {
     sandbox.packaged().write("config/language_en.xml", languageTable());
     HttpParsing::destroyInstance();
     setLoaderFetchStarter([this](LoaderFetchKind kind, const std::string& tag, const std::string& address) {
-        fetches.push_back({kind, tag, address});
+        fetches.push_back({kind, tag, address, stage.now()});
         // As HttpParsing's loader fetch does before the file's bytes arrive.
         if (kind == LoaderFetchKind::File) UI_Loading::setNowDownloadOneStatic(0, true);
     });
@@ -56,6 +57,19 @@ void LoaderTest::answer(const Fetch& fetch, const std::string& body, long status
 }
 
 void LoaderTest::fail() { answer("", 0); }
+
+bool LoaderTest::frameUntilFetched(std::size_t count) {
+    const double giveUp = stage.now() + loader_backoff::kLongestDelay + 0.1;
+    while (fetches.size() < count && stage.now() < giveUp) stage.frame();
+    return fetches.size() >= count;
+}
+
+void LoaderTest::failRepeated(int times) {
+    for (int failure = 1; failure <= times; ++failure) {
+        fail();
+        ASSERT_TRUE(frameUntilFetched(fetches.size() + 1)) << "no repeat after failure " << failure;
+    }
+}
 
 int LoaderTest::fetchCount(const std::string& tag) const {
     int count = 0;

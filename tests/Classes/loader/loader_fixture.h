@@ -26,6 +26,7 @@ struct Fetch {
     LoaderFetchKind kind;
     std::string tag;
     std::string address;
+    double at;  // virtual seconds since the stage began
 };
 
 struct Dialog {
@@ -47,6 +48,11 @@ protected:
     void answer(const std::string& body, long status = 200);
     void answer(const Fetch& fetch, const std::string& body, long status = 200);
     void fail();
+    // Frames until count fetches have been made; false when the longest wait a repeat
+    // may have passes without it.
+    bool frameUntilFetched(std::size_t count);
+    // Fails the last fetch times in a row, each time waiting for its repeat.
+    void failRepeated(int times);
     const Fetch& lastFetch() const { return fetches.back(); }
     int fetchCount(const std::string& tag) const;
 

@@ -25,6 +25,7 @@ namespace loader_test {
 
 constexpr char kCue[] = "Notice";
 constexpr char kLinkLost[] = "Link lost";
+constexpr char kStorageFull[] = "Storage full";
 constexpr char kRetry[] = "Retry";
 constexpr char kNewVersion[] = "New version";
 constexpr char kSure[] = "OK";
@@ -35,7 +36,8 @@ constexpr char kBroken[] = " is broken";
 // "config/language_en.xml" with the texts above.
 inline std::string languageTable() {
     return std::string("<t><loading_title_1>Checking</loading_title_1><error_cue>") + kCue +
-           "</error_cue><error_linkNetAgain>" + kLinkLost + "</error_linkNetAgain><error_reTry>" + kRetry +
+           "</error_cue><error_linkNetAgain>" + kLinkLost + "</error_linkNetAgain><error_storage>" + kStorageFull +
+           "</error_storage><error_reTry>" + kRetry +
            "</error_reTry><dialogbox_newVersion>" + kNewVersion + "</dialogbox_newVersion><btnText_sure>" + kSure +
            "</btnText_sure><loading_title_2>" + kDownloading + "</loading_title_2><loading_title_3>" + kDone +
            "</loading_title_3><loading_errow_2>" + kBroken + "</loading_errow_2></t>";
@@ -104,6 +106,7 @@ inline void resetLoaderWorld() {
     UI_Loading::deleteMe();
     setLoaderFetchStarter({});
     HttpParsing::destroyInstance();
+    reQuestLostCount = 0;
     GameInfo::destroyInstance();
     LanManager::destroyInstance();
     app_language = "zh";

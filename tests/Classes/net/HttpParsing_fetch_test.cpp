@@ -6,7 +6,6 @@
 #include <json/reader.h>
 
 #include "Classes/net/messaging_doubles.h"
-#include "util/RelativePath.h"
 #include "support/log_capture.h"
 #include "support/stage.h"
 #include "support/temp_dir.h"
@@ -51,15 +50,51 @@ TEST_F(HttpParsingFetch, AnyBodyIsStoredAndAnEmptyOneWritesNothing) {
     EXPECT_FALSE(sandbox.writable().exists("none.txt"));
 }
 
-TEST_F(HttpParsingFetch, UnsafeTagsAreNeverWritten) {
-    for (const std::string tag : {"../escape.txt", "/tmp/vellum-absolute.txt", "a/../../b", "a\\b", ""}) {
-        SCOPED_TRACE(tag);
+struct TagCase {
+    const char* tag;
+    const char* storedAs;  // relative to the writable directory; null when refused
+};
+
+TEST_F(HttpParsingFetch, TagsThatCouldLeaveTheDirectoryAreRefusedAndReportedLost) {
+    const TagCase cases[] = {
+        {"../escape.txt", nullptr},
+        {"a/../../b", nullptr},
+        {"a/..", nullptr},
+        {"a\\b", nullptr},
+        {"", nullptr},
+        {"dir/", nullptr},
+        {"dir/.", nullptr},
+        {"/lead.txt", "lead.txt"},           // the writable directory itself, as the file store allows
+        {"./a/./b.txt", "a/b.txt"},          // "." segments stay where they are
+        {"a/b..c/.d", "a/b..c/.d"},          // dots inside names are names
+    };
+    EventRecorder events({"loadResComplete", "loadResCompleteToLua"});
+    for (const TagCase& c : cases) {
+        SCOPED_TRACE(c.tag);
         log.clear();
-        parsing->onGetResFinished(nullptr, makeResponse(tag, 200, "x"));
+        events.events.clear();
+        parsing->onGetFinishedWithBack(nullptr, makeResponse(c.tag, 200, "x"));
+        ASSERT_EQ(events.events.size(), 1u);
+        if (c.storedAs) {
+            EXPECT_EQ(sandbox.writable().read(c.storedAs), "x");
+            EXPECT_EQ(events.events[0].name, "loadResComplete");
+            EXPECT_EQ(events.events[0].text, c.tag);
+            continue;
+        }
         EXPECT_EQ(log.linesStartingWith("HttpParsing: refused to store").size(), 1u);
+        EXPECT_EQ(events.events[0].name, "loadResCompleteToLua");
+        const Json::Value record = parsed(events.events[0].text);
+        EXPECT_EQ(record["isLost"].asInt(), 1);
+        EXPECT_EQ(record["tag"].asString(), c.tag);
+        EXPECT_FALSE(record.isMember("info"));
     }
     EXPECT_FALSE(sandbox.writable().exists("../escape.txt"));
-    EXPECT_TRUE(isSafeRelativePath("a/b..c/.d"));
+    // Without notice a refused tag is only logged.
+    log.clear();
+    events.events.clear();
+    parsing->onGetResFinished(nullptr, makeResponse("../escape.txt", 200, "x"));
+    EXPECT_EQ(log.linesStartingWith("HttpParsing: refused to store").size(), 1u);
+    EXPECT_TRUE(events.events.empty());
 }
 
 TEST_F(HttpParsingFetch, WithNoticeRaisesTheTagEvenForAnEmptyBody) {

@@ -8,7 +8,7 @@
 #include "UI_Loading.h"
 #include "engine/2d/label_bmfont.h"
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/network/http_client.h"
 #include "engine/platform/file_utils.h"
 #include "support/loading_screen_assets.h"

@@ -43,6 +43,7 @@ protected:
     void TearDown() override {
         HttpParsing::destroyInstance();
         HttpParsing::setVersionListReceiver({});
+        HttpParsing::setAwaitingVersionList(false);
         LanManager::destroyInstance();
         app_language = "zh";
     }
@@ -163,6 +164,36 @@ TEST_F(HttpParsingQueue, RepliesTheNativeReaderCannotUseAreDropped) {
         EXPECT_TRUE(parsing->getKeyList().empty());
     }
     EXPECT_EQ(received, 0);
+}
+
+TEST_F(HttpParsingQueue, WhileTheUpdaterWaitsAReplyWithoutMessagesIsAFailedAttempt) {
+    std::vector<Json::Value> received;
+    HttpParsing::setVersionListReceiver([&](const Json::Value& data) { received.push_back(data); });
+    const std::string unusable[] = {"", "zzzz", packed(R"({"type":"version","act":"static","data":1})"),
+                                    packed("-1"), packed("not json")};
+    for (const std::string& body : unusable) {
+        SCOPED_TRACE(body);
+        reQuestLostCount = 0;
+        platform.calls.clear();
+        log.clear();
+        HttpParsing::setAwaitingVersionList(true);
+        parsing->send("mod=Version&ctl=Check&act=static_info&version=1", false, false);
+        parsing->onGetFinished(nullptr, makeResponse("noLoad", 200, body));
+        EXPECT_TRUE(log.contains("HttpParsing: the reply to the version check carries no messages; counted as a failed attempt"));
+        EXPECT_EQ(sends(), 2) << "resent once, silently";
+        EXPECT_EQ(platform.count("alertDialogOne"), 0);
+        parsing->onGetFinished(nullptr, makeResponse("noLoad", 200, body));
+        EXPECT_EQ(sends(), 2);
+        EXPECT_EQ(platform.count("alertDialogOne"), 1);
+        EXPECT_TRUE(listensForRetry());
+        ASSERT_EQ(parsing->getKeyList().size(), 1u);
+
+        parsing->tryLinkAgain(nullptr);
+        EXPECT_EQ(sends(), 3);
+        succeed(R"([{"type":"version","act":"static","data":{"index":3}}])");
+        EXPECT_TRUE(parsing->getKeyList().empty());
+    }
+    EXPECT_EQ(received.size(), std::size(unusable));
 }
 
 TEST_F(HttpParsingQueue, VersionListWithNoUpdaterIsLoggedAndSkipped) {

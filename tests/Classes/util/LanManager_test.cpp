@@ -63,4 +63,22 @@ TEST_F(LanManagerTest, ResetXmlReloadsOnlyTheLanguageTable) {
     EXPECT_STREQ(manager->getMyConfigTextByName("app_ver"), "3");
 }
 
+TEST_F(LanManagerTest, TheLanguageTableFollowsAVersionMapLoadedAfterTheFirstLookUp) {
+    sandbox.packaged().write("config/config.xml", "<c><app_language>en</app_language><serverUrl>packaged</serverUrl></c>");
+    sandbox.packaged().write("config/language_en.xml", "<t><loading_title_1>Checking</loading_title_1></t>");
+    sandbox.writable().write("config/l1.xml", "<t><loading_title_1>Downloaded</loading_title_1></t>");
+    sandbox.writable().write("config/c1.xml", "<c><app_language>en</app_language><serverUrl>downloaded</serverUrl></c>");
+    LanManager* manager = LanManager::getInstance();
+    manager->followVersionMap();  // the same file as before: the table stays
+    EXPECT_STREQ(manager->getMyTextByName("loading_title_1"), "Checking");
+
+    Json::Value map(Json::objectValue);
+    map["config/language_en.xml"] = "l1";
+    map["config/config.xml"] = "c1";
+    GameVersion::setResMap(map);
+    manager->followVersionMap();
+    EXPECT_STREQ(manager->getMyTextByName("loading_title_1"), "Downloaded");
+    EXPECT_STREQ(manager->getMyConfigTextByName("serverUrl"), "packaged");
+}
+
 }  // namespace

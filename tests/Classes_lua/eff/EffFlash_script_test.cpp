@@ -7,7 +7,7 @@
 #include "Classes_lua/lua_host_fixture.h"
 #include "eff/EffFlash.h"
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "support/stage.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/2d/scene.h"
 #include "engine/2d/sprite.h"
 #include "engine/2d/sprite_frame_cache.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/renderer/program.h"
 #include "engine/renderer/program_cache.h"
 #include "engine/renderer/program_state.h"

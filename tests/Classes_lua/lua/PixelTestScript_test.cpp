@@ -5,7 +5,7 @@
 
 #include "Classes_lua/lua_host_fixture.h"
 #include "PixelTestTexture.h"
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/2d/texture_cache.h"
 #include "support/stage.h"
 

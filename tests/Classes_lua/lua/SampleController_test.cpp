@@ -10,7 +10,7 @@
 #include "engine/2d/label_ttf.h"
 #include "engine/2d/layer_color.h"
 #include "engine/2d/scene.h"
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/platform/file_utils.h"
 #include "lua/LuaManage.h"
 #include "support/stage.h"

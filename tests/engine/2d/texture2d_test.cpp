@@ -1,4 +1,4 @@
-#include "engine/2d/texture2d.h"
+#include "engine/renderer/texture2d.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 
 #include <gtest/gtest.h>
 #include <memory>

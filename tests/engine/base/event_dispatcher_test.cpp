@@ -8,9 +8,9 @@
 #include "engine/2d/scene.h"
 #include "engine/base/event_custom.h"
 #include "engine/base/event_listener_custom.h"
-#include "engine/base/event_listener_touch.h"
-#include "engine/base/event_touch.h"
-#include "engine/base/touch.h"
+#include "engine/platform/event_listener_touch.h"
+#include "engine/platform/event_touch.h"
+#include "engine/platform/touch.h"
 #include "frame_loop_fixture.h"
 #include "support/log_capture.h"
 

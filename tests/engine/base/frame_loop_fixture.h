@@ -2,7 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/release_pool.h"
 #include "engine/platform/view_none.h"
 

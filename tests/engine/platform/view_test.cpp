@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 #include "../base/frame_loop_fixture.h"
-#include "engine/base/event_listener_touch.h"
-#include "engine/base/touch.h"
+#include "engine/platform/event_listener_touch.h"
+#include "engine/platform/touch.h"
 #include "engine/platform/view_none.h"
 #include "support/log_capture.h"
 

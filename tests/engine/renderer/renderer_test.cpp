@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <vector>
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/base/release_pool.h"
 #include "engine/renderer/program_cache.h"
 #include "engine/renderer/quad_command.h"

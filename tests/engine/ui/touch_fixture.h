@@ -7,7 +7,7 @@
 #include <vector>
 #include "../base/frame_loop_fixture.h"
 #include "engine/2d/scene.h"
-#include "engine/base/event_listener_touch.h"
+#include "engine/platform/event_listener_touch.h"
 #include "engine/platform/view.h"
 
 namespace engine_test {

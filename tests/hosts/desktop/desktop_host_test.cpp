@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

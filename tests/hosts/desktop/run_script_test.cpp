@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "support/temp_dir.h"
 
 namespace {

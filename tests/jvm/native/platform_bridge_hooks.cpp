@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 #include "engine/base/notification_center.h"
 #include "engine/platform/jni_strings.h"
 #include "platform/GameInfo.h"

@@ -1,6 +1,7 @@
 #include "resource_set.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "GameVersion.h"
@@ -103,16 +104,55 @@ TEST_F(Publishing, SignedScriptsAreEncipheredWithTheBuildsKey) {
 }
 
 TEST_F(Publishing, RefusesWhatItCannotPublish) {
-    std::string error;
-    auto missing = options("x", 1);
-    missing.source = source.path() + "absent";
-    EXPECT_FALSE(respack::publish(missing, error));
-    EXPECT_NE(error.find("no source directory"), std::string::npos);
     source.write("a.txt", "a");
-    auto badPrevious = options("y", 2);
-    badPrevious.previousSet = source.path() + "a.txt";
-    EXPECT_FALSE(respack::publish(badPrevious, error));
-    EXPECT_NE(error.find("previous set"), std::string::npos);
+    std::string error;
+    ASSERT_TRUE(respack::publish(options("1", 3), error)) << error;
+    const std::string firstSet = output.path() + "1/resource_set.json";
+    const std::string firstList = output.path() + "1/resource_list.json";
+    output.write("not-a-set.json", R"({"a.txt": "1"})");
+    struct Case {
+        const char* what;
+        std::function<void(respack::PublishOptions&)> arrange;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no source", [&](auto& o) { o.source = source.path() + "absent"; },
+         "no source directory " + source.path() + "absent"},
+        {"the list as the previous set", [&](auto& o) { o.previousSet = firstList; },
+         firstList + " is a resource list; --previous takes the resource_set.json beside it"},
+        {"a previous set without digests", [&](auto& o) { o.previousSet = output.path() + "not-a-set.json"; },
+         output.path() + "not-a-set.json is not a resource set: \"a.txt\" has no digest"},
+        {"indx not growing", [&](auto& o) { o.previousSet = firstSet; o.indx = 3; },
+         "--indx 3 must be larger than the previous set's 3 (" + output.path() + "1/resource_list.json)"},
+        {"scheme", [](auto& o) { o.downloadDir = "https://h/download/"; },
+         "the download directory \"https://h/download/\" must not carry a scheme: the client puts \"http://\" "
+         "before it"},
+        {"no final slash", [](auto& o) { o.downloadDir = "h/download"; },
+         "the download directory \"h/download\" must end in \"/\": the client puts the download name right "
+         "after it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto refused = options("2", 4);
+        c.arrange(refused);
+        EXPECT_FALSE(respack::publish(refused, error));
+        EXPECT_EQ(error, c.message);
+        EXPECT_FALSE(output.exists("2/resource_list.json"));
+    }
+}
+
+TEST_F(Publishing, AddedAndChangedFilesAreCountedApart) {
+    source.write("a.txt", "a");
+    std::string error;
+    ASSERT_TRUE(respack::publish(options("1", 1), error)) << error;
+    source.write("a.txt", "changed");
+    source.write("b.txt", "added");
+    auto next = options("2", 2);
+    next.previousSet = output.path() + "1/resource_set.json";
+    const auto result = respack::publish(next, error);
+    ASSERT_TRUE(result) << error;
+    EXPECT_EQ(result->added, (respack::Versions{{"b.txt", md5("added")}}));
+    EXPECT_EQ(result->changed, (respack::Versions{{"a.txt", md5("changed")}}));
 }
 
 TEST(ReadableSize, PicksAUnit) {

@@ -1,4 +1,5 @@
-// UTF-8 text to code points and lines, for the labels that look glyphs up by code point.
+// UTF-8 text to code points and lines: for the labels, which look glyphs up by code point,
+// and for the strings handed to the platform side.
 //
 // A byte sequence that is not well-formed UTF-8 (a stray continuation byte, a truncated
 // or overlong sequence, a surrogate, a value above U+10FFFF) gives one U+FFFD for the

@@ -1,6 +1,6 @@
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 
-#include "engine/base/director.h"
+#include "engine/base/event_dispatcher.h"
 
 namespace engine {
 
@@ -16,7 +16,7 @@ void beginGLContext() {
     ++contextGeneration;
     contextCurrent = true;
     if (contextGeneration > 1) {
-        Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kRendererRecreatedEvent);
+        getMainEventDispatcher()->dispatchCustomEvent(kRendererRecreatedEvent);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "engine/2d/font_utf8.h"
+#include "engine/base/utf8.h"
 
 #include <gtest/gtest.h>
 #include <string>

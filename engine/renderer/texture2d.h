@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 #include "engine/base/ref.h"
 #include "engine/math/geometry.h"
 

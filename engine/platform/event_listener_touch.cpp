@@ -1,9 +1,9 @@
-#include "engine/base/event_listener_touch.h"
+#include "engine/platform/event_listener_touch.h"
 
 #include <algorithm>
 #include <memory>
-#include "engine/base/event_touch.h"
-#include "engine/base/touch.h"
+#include "engine/platform/event_touch.h"
+#include "engine/platform/touch.h"
 
 namespace engine {
 

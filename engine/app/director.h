@@ -1,5 +1,7 @@
-// The frame loop: one director owns the scheduler, the action manager, the event
-// dispatcher, the view, the renderer and the running scene.
+// The frame loop: one director drives the main scheduler, action manager and event
+// dispatcher, shows the main view, and owns the renderer and the running scene. The
+// floors below reach the main instances without it; the director hands out the same ones
+// and installs its walk of the running scene on the dispatcher.
 //
 // The host calls drawFrame once per frame with the elapsed time (tests pass a virtual
 // clock). One frame: apply a pending scene replacement; run the main-thread queue; if
@@ -12,6 +14,7 @@
 
 #include <memory>
 #include "engine/2d/action_manager.h"
+#include "engine/app/running_scene_walk.h"
 #include "engine/base/event_dispatcher.h"
 #include "engine/base/scheduler.h"
 #include "engine/math/geometry.h"
@@ -29,9 +32,9 @@ public:
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
-    // Retained; null drops the view.
+    // The main view (retained); null drops it.
     void setView(View* view);
-    View* getView() const { return view_; }
+    View* getView() const;
 
     // The director owns the renderer; null removes it (frames then only tick).
     void setRenderer(std::unique_ptr<Renderer> renderer);
@@ -59,9 +62,9 @@ public:
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
 
-    Scheduler* getScheduler() { return &scheduler_; }
-    ActionManager* getActionManager() { return &actionManager_; }
-    EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
+    Scheduler* getScheduler() { return getMainScheduler(); }
+    ActionManager* getActionManager() { return getMainActionManager(); }
+    EventDispatcher* getEventDispatcher() { return getMainEventDispatcher(); }
 
     // Back to the state after construction, for tests: the scene exits and is released,
     // actions, timers, queued functions and listeners are dropped, the view and renderer
@@ -76,12 +79,8 @@ private:
     void swapToNextScene();
     void render();
 
-    // Declared first so they outlive the scene released in the destructor.
-    Scheduler scheduler_;
-    ActionManager actionManager_;
-    EventDispatcher eventDispatcher_;
+    RunningSceneWalk sceneWalk_{*this};
     std::unique_ptr<Renderer> renderer_;
-    View* view_ = nullptr;            // retained
     Scene* runningScene_ = nullptr;   // retained
     Scene* nextScene_ = nullptr;      // retained until it replaces the running scene
     bool animating_ = true;

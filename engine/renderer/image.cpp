@@ -1,4 +1,4 @@
-#include "engine/2d/image.h"
+#include "engine/renderer/image.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>

@@ -1,8 +1,8 @@
-#include "engine/2d/texture2d.h"
+#include "engine/renderer/texture2d.h"
 
 #include <GLES2/gl2.h>
 #include "engine/base/log.h"
-#include "engine/renderer/gl_context.h"
+#include "engine/platform/gl_context.h"
 
 namespace engine {
 

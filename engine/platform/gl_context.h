@@ -6,7 +6,7 @@
 // and one from an earlier generation is dead and is never used or deleted. Programs
 // rebuild themselves from their sources; textures made in a dead context draw nothing.
 // Every context after the first is announced with the custom event
-// "event_renderer_recreated" on the director's event dispatcher, once it is current, for
+// "event_renderer_recreated" on the main event dispatcher, once it is current, for
 // holders of GL state that want to rebuild it at once. Without a context, programs and
 // textures stay CPU-only descriptions (as in unit tests). Main thread only.
 #pragma once

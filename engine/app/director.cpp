@@ -1,4 +1,4 @@
-#include "engine/base/director.h"
+#include "engine/app/director.h"
 
 #include "engine/2d/scene.h"
 #include "engine/base/release_pool.h"
@@ -20,23 +20,27 @@ Director* Director::getInstance() {
 }
 
 Director::Director() {
-    // Constructed first, so destroyed after the director that drains into it.
+    // Constructed first, so destroyed after the director that drains into it; the main
+    // instances are made next, in the constructor, so they outlive the director too.
     ReleasePool::getInstance();
     scheduleActionManager();
+    getMainEventDispatcher()->setSceneGraphWalk(&sceneWalk_);
 }
 
-Director::~Director() { reset(); }
+Director::~Director() {
+    reset();
+    getMainEventDispatcher()->setSceneGraphWalk(nullptr);
+}
 
 void Director::scheduleActionManager() {
-    scheduler_.scheduleUpdate(&actionManager_, Scheduler::kSystemPriority,
-                              [this](float dt) { actionManager_.update(dt); });
+    ActionManager* actionManager = getMainActionManager();
+    getMainScheduler()->scheduleUpdate(actionManager, Scheduler::kSystemPriority,
+                                       [actionManager](float dt) { actionManager->update(dt); });
 }
 
-void Director::setView(View* view) {
-    if (view) view->retain();
-    if (view_) view_->release();
-    view_ = view;
-}
+void Director::setView(View* view) { setMainView(view); }
+
+View* Director::getView() const { return getMainView(); }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
 
@@ -79,10 +83,10 @@ void Director::drawFrame(float elapsedSeconds) {
     const float dt = elapsedSeconds > 0.f ? elapsedSeconds : 0.f;
     swapToNextScene();
     if (animating_) {
-        scheduler_.tick(dt);  // runs the main-thread queue first
+        getMainScheduler()->tick(dt);  // runs the main-thread queue first
         render();
     } else {
-        scheduler_.runMainThreadQueue();
+        getMainScheduler()->runMainThreadQueue();
     }
     ReleasePool::getInstance().drain();
 }
@@ -96,11 +100,17 @@ void Director::render() {
     renderer_->render();
 }
 
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(); }
+Size Director::getWinSize() const { return getMainViewDesignSize(); }
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(); }
+Size Director::getVisibleSize() const {
+    const View* view = getMainView();
+    return view ? view->getVisibleSize() : Size();
+}
 
-Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
+Vec2 Director::getVisibleOrigin() const {
+    const View* view = getMainView();
+    return view ? view->getVisibleOrigin() : Vec2();
+}
 
 void Director::reset() {
     if (nextScene_) {
@@ -113,10 +123,10 @@ void Director::reset() {
         scene->cleanup();
         scene->release();
     }
-    actionManager_.removeAllActions();
-    scheduler_.unscheduleAll();
-    scheduler_.clearMainThreadQueue();
-    eventDispatcher_.removeAllListeners();
+    getMainActionManager()->removeAllActions();
+    getMainScheduler()->unscheduleAll();
+    getMainScheduler()->clearMainThreadQueue();
+    getMainEventDispatcher()->removeAllListeners();
     renderer_.reset();
     setView(nullptr);
     animating_ = true;
