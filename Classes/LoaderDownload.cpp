@@ -8,13 +8,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
+#include <vector>
 
 #include "GameVersion.h"
+#include "LoaderDownloadChain.h"
 #include "LoaderFetch.h"
 #include "LoaderFiles.h"
 #include "UI_Loading.h"
 #include "engine/base/log.h"
+#include "engine/app/director.h"
 #include "engine/network/http_response.h"
 #include "engine/platform/file_utils.h"
 #include "util/EventData.h"
@@ -35,18 +37,34 @@ struct ListedFile {
     std::string version;
 };
 
+// The list's "modify" in member order, read once when the downloads begin, so each step
+// finds its file by index.
+std::vector<ListedFile>& listedFiles() {
+    static std::vector<ListedFile> files;
+    return files;
+}
+
+void readListedFiles() {
+    std::vector<ListedFile>& files = listedFiles();
+    files.clear();
+    const Json::Value& modify = loader_files::memberOf(loader_files::memberOf(newResData, "content"), "modify");
+    if (!modify.isObject()) return;
+    files.reserve(modify.size());
+    for (auto member = modify.begin(); member != modify.end(); ++member)
+        files.push_back({member.name(), TransformType::JsonToStr(*member)});
+}
+
 // The file of download step, or false past the end of the list.
 bool listedFileAt(int step, ListedFile& r_file) {
-    const Json::Value& modify = loader_files::memberOf(loader_files::memberOf(newResData, "content"), "modify");
-    if (!modify.isObject() || step < 0 || step >= static_cast<int>(modify.size())) return false;
-    auto member = modify.begin();
-    std::advance(member, step);
-    r_file.name = member.name();
-    r_file.version = TransformType::JsonToStr(*member);
+    const std::vector<ListedFile>& files = listedFiles();
+    if (step < 0 || step >= static_cast<int>(files.size())) return false;
+    r_file = files[static_cast<std::size_t>(step)];
     return true;
 }
 
 std::string journalKey(const ListedFile& file) { return file.version + "_" + file.name; }
+
+
 
 // The language text of the storage prompt; the packaged tables carry it.
 const char* const kStorageFailedKey = "error_storage";
@@ -61,8 +79,21 @@ Json::Value& localContent() {
 }  // namespace
 
 void LoaderManager::loaderNext() {
-    // Files the journal holds are skipped in this loop rather than by nested calls, so a
-    // long resumed list does not deepen the stack.
+    if (chain_) {
+        // A failure the chain handed over is settled: it fetches on.
+        chain_->resume();
+        return;
+    }
+    if (loadStep == -1) {
+        readListedFiles();
+        if (!loaderFetchesAreReplaced()) {
+            startChain();
+            return;
+        }
+    }
+    // Fetches answered by hand (tests) go one at a time through the main thread. Files the
+    // journal holds are skipped in this loop rather than by nested calls, so a long
+    // resumed list does not deepen the stack.
     for (;;) {
         ++loadStep;
         engine::log("now download :%d/%d", loadStep, loadLength);
@@ -72,25 +103,105 @@ void LoaderManager::loaderNext() {
         }
         ListedFile file;
         if (!listedFileAt(loadStep, file)) return;
-        const std::string localName = GameVersion::getResNameByName(file.name, file.version, true);
-        // Refused (and logged): neither fetched nor recorded in the local list.
-        if (!loader_files::acceptName(localName)) continue;
-
-        localContent()[file.name] = file.version;
-        // An entry counts only while the copy it vouches for is still there: the name may
-        // have held another version, or have been deleted, since it was journalled.
-        const std::string verified =
-            TransformType::JsonToStr(loader_files::memberOf(downLoadedData, journalKey(file).c_str()));
-        if (!verified.empty() && loader_files::storedCopyHasDigest(localName, file.version)) {
-            if (UI_Loading* screen = UI_Loading::getInstance(false))
-                screen->setNowDownloaded(TransformType::CharToInt(verified.c_str()), false);
-            continue;
-        }
+        std::string localName;
+        if (!mustFetch(file.name, file.version, localName)) continue;
         relay_->fetch(LoaderFetchKind::File, localName,
                       resUrl + GameVersion::getResDownNameByName(file.name, file.version));
-        if (file.name.find("language_") != std::string::npos) needReLan = true;
         return;
     }
+}
+
+bool LoaderManager::mustFetch(const std::string& name, const std::string& version, std::string& r_localName) {
+    r_localName = GameVersion::getResNameByName(name, version, true);
+    // Refused (and logged): neither fetched nor recorded in the local list.
+    if (!loader_files::acceptName(r_localName)) return false;
+
+    localContent()[name] = version;
+    // An entry counts only while the copy it vouches for is still there: the name may
+    // have held another version, or have been deleted, since it was journalled.
+    const std::string verified =
+        TransformType::JsonToStr(loader_files::memberOf(downLoadedData, journalKey({name, version}).c_str()));
+    if (!verified.empty() && loader_files::storedCopyHasDigest(r_localName, version)) {
+        if (UI_Loading* screen = UI_Loading::getInstance(false))
+            screen->setNowDownloaded(TransformType::CharToInt(verified.c_str()), false);
+        return false;
+    }
+    if (name.find("language_") != std::string::npos) needReLan = true;
+    return true;
+}
+
+void LoaderManager::startChain() {
+    std::vector<LoaderDownloadChain::File> files;
+    const std::vector<ListedFile>& listed = listedFiles();
+    for (int step = 0; step < static_cast<int>(listed.size()); ++step) {
+        const ListedFile& file = listed[static_cast<std::size_t>(step)];
+        std::string localName;
+        if (!mustFetch(file.name, file.version, localName)) continue;
+        files.push_back({step, file.name, file.version, localName,
+                         resUrl + GameVersion::getResDownNameByName(file.name, file.version)});
+    }
+    engine::log("now download :0/%d", loadLength);
+    chain_ = std::make_shared<LoaderDownloadChain>(std::move(files), downloadsInFlight(),
+                                                   engine::FileUtils::getInstance().getWritablePath());
+    journalAge_ = 0;
+    engine::Director::getInstance()->getScheduler()->schedule(
+        this, kChainKey, [this](float dt) { followChain(dt); }, 0.f);
+    chain_->start();
+}
+
+void LoaderManager::followChain(float dt) {
+    LoaderDownloadChain::Outbox outbox = chain_->take();
+    journalAge_ += dt;
+    for (const LoaderDownloadChain::Stored& stored : outbox.stored) {
+        const ListedFile& file = listedFiles()[static_cast<std::size_t>(stored.step)];
+        reTryConst = 0;
+        UI_Loading::setNowDownloadOneStatic(0, true);
+        UI_Loading::setNowDownloadOneStatic(stored.bytes, false);
+        downLoadedData[journalKey(file)] = stored.bytes;
+        journalBehind_ = true;
+        if (stored.step + 1 > loadStep) loadStep = stored.step + 1;
+        if (loadStep < loadLength) engine::log("now download :%d/%d", loadStep, loadLength);
+    }
+    // The journal is written at most every kJournalInterval, and always before a failure
+    // is settled (it may prompt) and at completion; a file stored but not yet journalled
+    // when the process dies is fetched again.
+    if (journalBehind_ && (outbox.failed || outbox.finished || journalAge_ >= kJournalInterval)) {
+        loader_files::saveList(loader_files::kJournal, downLoadedData);
+        journalBehind_ = false;
+        journalAge_ = 0;
+    }
+    if (outbox.finished) {
+        stopChain();
+        loadStep = loadLength;
+        engine::log("now download :%d/%d", loadStep, loadLength);
+        loadComplete();
+        return;
+    }
+    if (outbox.failed) settleChainFailure(*outbox.failed);
+}
+
+void LoaderManager::settleChainFailure(LoaderDownloadChain::Failed& failed) {
+    // Handled as the answer of a fetch made here: repeated, prompted or stored by the
+    // same rules, and loaderNext then resumes the chain.
+    loadStep = failed.file.step;
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setTag(failed.file.localName);
+    request->setUrl(failed.file.address);
+    onGetResFinished(nullptr, engine::HttpResponse::create(request, failed.statusCode, std::move(failed.body),
+                                                          std::move(failed.errorText)));
+}
+
+void LoaderManager::stopChain() {
+    if (!chain_) return;
+    chain_->detach();
+    chain_.reset();
+    engine::Director::getInstance()->getScheduler()->unschedule(this, kChainKey);
+}
+
+int LoaderManager::downloadsInFlight() {
+    const int configured = TransformType::CharToInt(LanManager::getInstance()->getMyConfigTextByName(kInFlightKey));
+    if (configured < 1) return 1;
+    return configured > kMostInFlight ? kMostInFlight : configured;
 }
 
 void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::HttpResponse* response) {
@@ -101,8 +212,8 @@ void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::Htt
     }
     ListedFile file;
     if (!listedFileAt(loadStep, file)) return;
-    const std::string body = response->getBodyText();
-    if (md5(body) != file.version) {
+    const std::vector<char>& body = response->getBody();
+    if (LoaderDownloadChain::digestOf(body) != file.version) {
         if (mayRepeat(kDigestRepeats)) {
             repeatFetch(LoaderFetchKind::File, fetched.tag, fetched.address);
             return;
@@ -115,7 +226,7 @@ void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::Htt
 
     // Stored before it is journalled, so the journal never names a file that is not on disk.
     const std::string localName = GameVersion::getResNameByName(file.name, file.version, true);
-    if (!body.empty() && JsonUtil::saveFile(localName.c_str(), body) != 0) {
+    if (!body.empty() && JsonUtil::saveFile(localName.c_str(), std::string(body.begin(), body.end())) != 0) {
         stopForStorage(fetched.tag, fetched.address, localName);
         return;
     }

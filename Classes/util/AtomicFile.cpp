@@ -20,9 +20,9 @@ std::string temporaryNameFor(const std::string& path) {
     return path + kTemporaryMark + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    const char* next = bytes.data();
-    std::string::size_type left = bytes.size();
+bool writeAll(int fd, const char* bytes, std::size_t size) {
+    const char* next = bytes;
+    std::size_t left = size;
     while (left > 0) {
         const ssize_t written = ::write(fd, next, left);
         if (written < 0) {
@@ -30,7 +30,7 @@ bool writeAll(int fd, const std::string& bytes) {
             return false;
         }
         next += written;
-        left -= static_cast<std::string::size_type>(written);
+        left -= static_cast<std::size_t>(written);
     }
     return true;
 }
@@ -53,12 +53,14 @@ bool allDigits(const std::string& text, std::string::size_type begin, std::strin
 
 }  // namespace
 
-bool replace(const std::string& path, const std::string& bytes) {
+bool replace(const std::string& path, const std::string& bytes) { return replace(path, bytes.data(), bytes.size()); }
+
+bool replace(const std::string& path, const char* bytes, std::size_t size) {
     const std::string temporary = temporaryNameFor(path);
     // 0666 before the umask, as a plain create would give.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return fail("create a temporary for", path, "");
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, bytes, size) || ::fsync(fd) != 0) {
         const int reason = errno;
         ::close(fd);
         errno = reason;

@@ -5,10 +5,12 @@
 // reason are logged.
 //
 // A process killed during a write leaves its temporary behind, named after the target
-// with ".tmp-<pid>-<n>" appended; removeLeftovers clears them. Main thread only: the
-// sweep assumes no write is running while it walks.
+// with ".tmp-<pid>-<n>" appended; removeLeftovers clears them. replace may run on any
+// thread (the updater stores downloads on the HTTP transfer thread); the sweep assumes no
+// write is running while it walks.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace atomic_file {
@@ -16,6 +18,8 @@ namespace atomic_file {
 // True when path now holds exactly bytes. Directories on the way must exist. On failure
 // errno holds the reason of the step that failed.
 bool replace(const std::string& path, const std::string& bytes);
+// The same for size bytes at bytes, written from where they are.
+bool replace(const std::string& path, const char* bytes, std::size_t size);
 
 // Whether a file name has the form of a temporary of replace.
 bool isTemporaryName(const std::string& fileName);

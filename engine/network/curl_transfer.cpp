@@ -75,7 +75,7 @@ int CurlTransfer::onProgress(void* self, curl_off_t downloadTotal, curl_off_t do
     const curl_off_t counts[4] = {downloadTotal, downloaded, uploadTotal, uploaded};
     if (std::equal(counts, counts + 4, transfer->lastCounts_)) return 0;
     std::copy(counts, counts + 4, transfer->lastCounts_);
-    if (transfer->progress_) {
+    if (transfer->progress_ && transfer->job_.reportsProgress) {
         transfer->progress_(transfer->job_.opaque, double(downloadTotal), double(downloaded), double(uploadTotal),
                             double(uploaded));
     }
@@ -83,7 +83,7 @@ int CurlTransfer::onProgress(void* self, curl_off_t downloadTotal, curl_off_t do
 }
 
 HttpTransferResult CurlTransfer::finish(CURLcode code) {
-    HttpTransferResult result{job_.id, 0, {}, {}};
+    HttpTransferResult result{job_.id, 0, {}, {}, std::move(job_.onTransferThread)};
     if (!handle_) {
         result.errorText = "no libcurl handle";
         return result;

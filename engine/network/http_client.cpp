@@ -1,5 +1,6 @@
 #include "engine/network/http_client.h"
 
+#include <thread>
 #include <utility>
 #include "engine/base/log.h"
 #include "engine/base/scheduler.h"
@@ -46,6 +47,34 @@ void HttpClient::send(HttpRequest* request) {
     }
     const std::uint64_t id = nextTransferId_++;
     pending_->emplace(id, RefPtr<HttpRequest>(request));
+    HttpTransferJob job = jobFor(request->getUrl());
+    job.id = id;
+    job.opaque = request;
+    job.method = request->getMethod();
+    job.body = request->getBody();
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queueOnMainThread().push(std::move(job));
+}
+
+void HttpClient::fetchOnTransferThread(const std::string& url, TransferThreadHandler onDone) {
+    HttpTransferJob job = jobFor(url);
+    job.reportsProgress = false;
+    job.onTransferThread = std::move(onDone);
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (std::this_thread::get_id() == mainThread_) queueOnMainThread().push(std::move(job));
+    else if (transfers_) transfers_->push(std::move(job));
+    // else: the client is shutting down, which drops every fetch.
+}
+
+HttpTransferJob HttpClient::jobFor(const std::string& url) const {
+    HttpTransferJob job;
+    job.url = url;
+    job.connectTimeout = std::chrono::seconds(connectTimeout_.load());
+    job.readTimeout = std::chrono::seconds(readTimeout_.load());
+    return job;
+}
+
+HttpTransferQueue& HttpClient::queueOnMainThread() {
     if (!transfers_) {
         CurlTransfer::initialiseLibrary();
         std::weak_ptr<PendingRequests> pending = pending_;
@@ -55,20 +84,16 @@ void HttpClient::send(HttpRequest* request) {
                 reportProgress(opaque, downloadTotal, downloaded, uploadTotal, uploaded);
             },
             [this, pending, scheduler](HttpTransferResult result) {
+                if (result.onTransferThread) {
+                    result.onTransferThread(result);
+                    return;
+                }
                 scheduler->performInMainThread([this, pending, result = std::move(result)]() mutable {
                     if (auto table = pending.lock()) deliverPending(this, *table, result);
                 });
             });
     }
-    HttpTransferJob job;
-    job.id = id;
-    job.opaque = request;
-    job.url = request->getUrl();
-    job.method = request->getMethod();
-    job.body = request->getBody();
-    job.connectTimeout = connectTimeout_;
-    job.readTimeout = readTimeout_;
-    transfers_->push(std::move(job));
+    return *transfers_;
 }
 
 // Main thread. client is only used when its pending table still holds the request, which
@@ -96,7 +121,12 @@ void HttpClient::reportProgress(void* opaque, double downloadTotal, double downl
 }
 
 void HttpClient::shutdown() {
-    transfers_.reset();  // joins the transfer thread
+    std::unique_ptr<HttpTransferQueue> stopping;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        stopping = std::move(transfers_);
+    }
+    stopping.reset();  // joins the transfer thread, outside the lock its handlers may take
     // Released outside the table: a dying request's target may send or shut down again.
     PendingRequests dropped;
     dropped.swap(*pending_);

@@ -42,7 +42,7 @@ HttpTransferQueue::~HttpTransferQueue() {
 void HttpTransferQueue::push(HttpTransferJob job) {
     if (!multi_) {
         // Logged at construction; every job fails as a transfer without a handle does.
-        results_(HttpTransferResult{job.id, 0, {}, "no libcurl multi handle"});
+        results_(HttpTransferResult{job.id, 0, {}, "no libcurl multi handle", std::move(job.onTransferThread)});
         return;
     }
     {
