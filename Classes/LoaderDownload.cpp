@@ -6,6 +6,7 @@
 // entry is trusted only while the stored copy still has the entry's digest.
 #include "LoaderManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -144,6 +145,7 @@ void LoaderManager::startChain() {
     chain_ = std::make_shared<LoaderDownloadChain>(std::move(files), downloadsInFlight(),
                                                    engine::FileUtils::getInstance().getWritablePath());
     journalAge_ = 0;
+    journalBehind_ = 0;
     engine::Director::getInstance()->getScheduler()->schedule(
         this, kChainKey, [this](float dt) { followChain(dt); }, 0.f);
     chain_->start();
@@ -158,16 +160,23 @@ void LoaderManager::followChain(float dt) {
         UI_Loading::setNowDownloadOneStatic(0, true);
         UI_Loading::setNowDownloadOneStatic(stored.bytes, false);
         downLoadedData[journalKey(file)] = stored.bytes;
-        journalBehind_ = true;
+        ++journalBehind_;
         if (stored.step + 1 > loadStep) loadStep = stored.step + 1;
         if (loadStep < loadLength) engine::log("now download :%d/%d", loadStep, loadLength);
     }
-    // The journal is written at most every kJournalInterval, and always before a failure
-    // is settled (it may prompt) and at completion; a file stored but not yet journalled
-    // when the process dies is fetched again.
-    if (journalBehind_ && (outbox.failed || outbox.finished || journalAge_ >= kJournalInterval)) {
-        loader_files::saveList(loader_files::kJournal, downLoadedData);
-        journalBehind_ = false;
+    // The journal is rewritten whole, so it is written only once the files waiting for it
+    // are a good share of it: at least kJournalBatch and an eighth of its entries, which
+    // keeps the bytes written per file flat however long the list; or once a file has
+    // waited kJournalLongest; and always before a failure is settled (it may prompt) and
+    // at completion. A file stored but not yet journalled when the process dies is
+    // fetched again.
+    const int batch = std::max(kJournalBatch, static_cast<int>(downLoadedData.size()) / 8);
+    const bool due = (journalAge_ >= kJournalInterval && journalBehind_ >= batch) || journalAge_ >= kJournalLongest;
+    if (journalBehind_ > 0 && (outbox.failed || outbox.finished || due)) {
+        // The files first: a journal never names a file whose bytes are not on disk. A
+        // failed sync leaves the journal as it was, so the files are fetched again.
+        if (loader_files::syncWritableFiles()) loader_files::saveList(loader_files::kJournal, downLoadedData);
+        journalBehind_ = 0;
         journalAge_ = 0;
     }
     if (outbox.finished) {

@@ -71,7 +71,9 @@ bool LoaderDownloadChain::verifyAndStore(const File& file, const std::vector<cha
          slash = file.localName.find('/', slash + 1)) {
         JsonUtil::createDirectory((writablePath_ + file.localName.substr(0, slash)).c_str());
     }
-    return atomic_file::replace(writablePath_ + file.localName, body.data(), body.size());
+    // Not forced to disk one by one: the updater syncs the file system once before the
+    // journal that names these files is written.
+    return atomic_file::replace(writablePath_ + file.localName, body.data(), body.size(), false);
 }
 
 LoaderDownloadChain::Outbox LoaderDownloadChain::take() {

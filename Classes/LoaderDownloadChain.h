@@ -3,8 +3,9 @@
 // The updater hands the chain the files of the list it must fetch, in list order. The
 // chain fetches up to inFlight of them at once, starting them in that order, through the
 // HTTP client's transfer-thread fetches: on the transfer thread each answer is checked
-// against its MD5 digest and stored under its local name (flushed to disk) straight from
-// the buffer the transfer filled, and the next file is fetched at once. Nothing there
+// against its MD5 digest and stored under its local name straight from the buffer the
+// transfer filled (not yet forced to disk: the updater syncs the file system before a
+// journal names the file), and the next file is fetched at once. Nothing there
 // touches the loading screen, the scripts, the journal or the updater's globals: what
 // happened waits in the chain's outbox, which the updater empties on the main thread every
 // frame (take): the stored files, to journal and count, and at most one failed file at a

@@ -117,8 +117,12 @@ private:
     // Config key of the number of files fetched at once, and its largest value.
     static constexpr const char* kInFlightKey = "downloads_in_flight";
     static constexpr int kMostInFlight = 8;
-    // Seconds of frame time between two journal writes while the chain runs.
+    // While the chain runs the journal is written when kJournalBatch files (and an eighth
+    // of its entries) wait and kJournalInterval seconds of frame time have passed since
+    // it was last written, or once kJournalLongest seconds have passed.
     static constexpr float kJournalInterval = 0.1f;
+    static constexpr int kJournalBatch = 64;
+    static constexpr float kJournalLongest = 1.f;
     static constexpr const char* kChainKey = "LoaderManager.chain";
 
     // The bookkeeping of one listed file before it is fetched: its local name (false when
@@ -144,5 +148,5 @@ private:
     LoaderFetchRelay* relay_ = nullptr;  // owned: one reference; answers the updater's fetches
     std::shared_ptr<LoaderDownloadChain> chain_;  // while the chain fetches
     float journalAge_ = 0;        // frame time since the journal was last written
-    bool journalBehind_ = false;  // the journal in memory holds entries not yet written
+    int journalBehind_ = 0;       // entries of the journal in memory not yet written
 };

@@ -55,12 +55,12 @@ bool allDigits(const std::string& text, std::string::size_type begin, std::strin
 
 bool replace(const std::string& path, const std::string& bytes) { return replace(path, bytes.data(), bytes.size()); }
 
-bool replace(const std::string& path, const char* bytes, std::size_t size) {
+bool replace(const std::string& path, const char* bytes, std::size_t size, bool flush) {
     const std::string temporary = temporaryNameFor(path);
     // 0666 before the umask, as a plain create would give.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return fail("create a temporary for", path, "");
-    if (!writeAll(fd, bytes, size) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, bytes, size) || (flush && ::fsync(fd) != 0)) {
         const int reason = errno;
         ::close(fd);
         errno = reason;

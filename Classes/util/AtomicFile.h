@@ -18,8 +18,11 @@ namespace atomic_file {
 // True when path now holds exactly bytes. Directories on the way must exist. On failure
 // errno holds the reason of the step that failed.
 bool replace(const std::string& path, const std::string& bytes);
-// The same for size bytes at bytes, written from where they are.
-bool replace(const std::string& path, const char* bytes, std::size_t size);
+// The same for size bytes at bytes, written from where they are. With flush false the
+// bytes are not forced to disk before the rename (the caller syncs the file system
+// itself before anything relies on them; until then a crash may leave the old content or
+// a damaged file under path).
+bool replace(const std::string& path, const char* bytes, std::size_t size, bool flush = true);
 
 // Whether a file name has the form of a temporary of replace.
 bool isTemporaryName(const std::string& fileName);

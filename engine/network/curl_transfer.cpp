@@ -20,8 +20,8 @@ void CurlTransfer::initialiseLibrary() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-CurlTransfer::CurlTransfer(HttpTransferJob job, const ProgressSink& progress)
-    : job_(std::move(job)), progress_(progress), handle_(curl_easy_init()) {
+CurlTransfer::CurlTransfer(HttpTransferJob job, const ProgressSink& progress, CURL* handle)
+    : job_(std::move(job)), progress_(progress), handle_(handle ? handle : curl_easy_init()) {
     if (!handle_) return;
     curl_easy_setopt(handle_, CURLOPT_URL, job_.url.c_str());
     curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
@@ -46,6 +46,13 @@ CurlTransfer::CurlTransfer(HttpTransferJob job, const ProgressSink& progress)
         // Never null: libcurl would read a null body from stdin.
         curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, job_.body.empty() ? "" : job_.body.data());
     }
+}
+
+CURL* CurlTransfer::releaseHandle() {
+    CURL* handle = handle_;
+    handle_ = nullptr;
+    if (handle) curl_easy_reset(handle);
+    return handle;
 }
 
 CurlTransfer::~CurlTransfer() {

@@ -21,7 +21,8 @@ public:
     static void initialiseLibrary();
 
     // progress is told of every change of the byte counts; it must outlive the transfer.
-    CurlTransfer(HttpTransferJob job, const ProgressSink& progress);
+    // handle is an idle easy handle to reuse (reset), or null for a new one.
+    CurlTransfer(HttpTransferJob job, const ProgressSink& progress, CURL* handle = nullptr);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -31,6 +32,8 @@ public:
 
     // The outcome, once libcurl has ended the transfer with code. The body moves out.
     HttpTransferResult finish(CURLcode code);
+    // Gives up the easy handle, reset for another transfer; null when there is none.
+    CURL* releaseHandle();
 
 private:
     static size_t appendBody(char* data, size_t size, size_t count, void* self);

@@ -62,6 +62,8 @@ void HttpTransferQueue::run() {
     }
     for (const auto& transfer : running_) curl_multi_remove_handle(multi_, transfer->handle());
     running_.clear();
+    for (CURL* idle : idleHandles_) curl_easy_cleanup(idle);
+    idleHandles_.clear();
 }
 
 bool HttpTransferQueue::startWaiting() {
@@ -70,7 +72,12 @@ bool HttpTransferQueue::startWaiting() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return false;
         while (running_.size() < kMaxTransfersAtOnce && !jobs_.empty()) {
-            auto transfer = std::make_unique<CurlTransfer>(std::move(jobs_.front()), progress_);
+            CURL* idle = nullptr;
+            if (!idleHandles_.empty()) {
+                idle = idleHandles_.back();
+                idleHandles_.pop_back();
+            }
+            auto transfer = std::make_unique<CurlTransfer>(std::move(jobs_.front()), progress_, idle);
             jobs_.pop_front();
             if (transfer->handle() && curl_multi_add_handle(multi_, transfer->handle()) == CURLM_OK)
                 running_.push_back(std::move(transfer));
@@ -94,7 +101,9 @@ void HttpTransferQueue::collectFinished() {
         if (found == running_.end()) continue;
         const std::unique_ptr<CurlTransfer> transfer = std::move(*found);
         running_.erase(found);
-        results_(transfer->finish(code));
+        HttpTransferResult result = transfer->finish(code);
+        if (CURL* idle = transfer->releaseHandle()) idleHandles_.push_back(idle);
+        results_(std::move(result));
     }
 }
 

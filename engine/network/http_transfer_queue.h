@@ -49,6 +49,7 @@ private:
     std::deque<HttpTransferJob> jobs_;
     bool stopping_ = false;
     std::vector<std::unique_ptr<CurlTransfer>> running_;  // on the multi handle; transfer thread only
+    std::vector<CURL*> idleHandles_;  // easy handles of ended transfers, reused; transfer thread only
     std::thread thread_;                    // started last, once the members above exist
 };
 

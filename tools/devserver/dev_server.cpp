@@ -46,6 +46,9 @@ DevServer::DevServer(ServerSetup setup)
     // clients open side by side.
     http_.set_keep_alive_max_count(kRequestsPerConnection);
     http_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // An answer goes out as headers and body in two writes; without this the body waits
+    // for the client's delayed acknowledgement of the headers on a kept connection.
+    http_.set_tcp_nodelay(true);
     registerRoutes();
 }
 
