@@ -82,6 +82,7 @@ Json::Value& localContent() {
 void LoaderManager::loaderNext() {
     if (chain_) {
         // A failure the chain handed over is settled: it fetches on.
+        settling_ = false;
         chain_->resume();
         return;
     }
@@ -146,6 +147,7 @@ void LoaderManager::startChain() {
                                                    engine::FileUtils::getInstance().getWritablePath());
     journalAge_ = 0;
     journalBehind_ = 0;
+    settling_ = false;
     engine::Director::getInstance()->getScheduler()->schedule(
         this, kChainKey, [this](float dt) { followChain(dt); }, 0.f);
     chain_->start();
@@ -161,8 +163,9 @@ void LoaderManager::followChain(float dt) {
         UI_Loading::setNowDownloadOneStatic(stored.bytes, false);
         downLoadedData[journalKey(file)] = stored.bytes;
         ++journalBehind_;
-        if (stored.step + 1 > loadStep) loadStep = stored.step + 1;
-        if (loadStep < loadLength) engine::log("now download :%d/%d", loadStep, loadLength);
+        // While a failure is settled, loadStep names its file.
+        if (!settling_ && stored.step + 1 > loadStep) loadStep = stored.step + 1;
+        if (stored.step + 1 < loadLength) engine::log("now download :%d/%d", stored.step + 1, loadLength);
     }
     // The journal is rewritten whole, so it is written only once the files waiting for it
     // are a good share of it: at least kJournalBatch and an eighth of its entries, which
@@ -172,13 +175,7 @@ void LoaderManager::followChain(float dt) {
     // fetched again.
     const int batch = std::max(kJournalBatch, static_cast<int>(downLoadedData.size()) / 8);
     const bool due = (journalAge_ >= kJournalInterval && journalBehind_ >= batch) || journalAge_ >= kJournalLongest;
-    if (journalBehind_ > 0 && (outbox.failed || outbox.finished || due)) {
-        // The files first: a journal never names a file whose bytes are not on disk. A
-        // failed sync leaves the journal as it was, so the files are fetched again.
-        if (loader_files::syncWritableFiles()) loader_files::saveList(loader_files::kJournal, downLoadedData);
-        journalBehind_ = 0;
-        journalAge_ = 0;
-    }
+    if (journalBehind_ > 0 && (outbox.failed || outbox.finished || due)) writeJournal();
     if (outbox.finished) {
         stopChain();
         loadStep = loadLength;
@@ -189,9 +186,19 @@ void LoaderManager::followChain(float dt) {
     if (outbox.failed) settleChainFailure(*outbox.failed);
 }
 
+void LoaderManager::writeJournal() {
+    // The files first: a journal never names a file whose bytes are not on disk (the
+    // chain stores without forcing them there). A failed sync leaves the journal as it
+    // was, so those files are fetched again.
+    if (loader_files::syncWritableFiles()) loader_files::saveList(loader_files::kJournal, downLoadedData);
+    journalBehind_ = 0;
+    journalAge_ = 0;
+}
+
 void LoaderManager::settleChainFailure(LoaderDownloadChain::Failed& failed) {
     // Handled as the answer of a fetch made here: repeated, prompted or stored by the
     // same rules, and loaderNext then resumes the chain.
+    settling_ = true;
     loadStep = failed.file.step;
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setTag(failed.file.localName);
@@ -208,9 +215,7 @@ void LoaderManager::stopChain() {
 }
 
 int LoaderManager::downloadsInFlight() {
-    const int configured = TransformType::CharToInt(LanManager::getInstance()->getMyConfigTextByName(kInFlightKey));
-    if (configured < 1) return 1;
-    return configured > kMostInFlight ? kMostInFlight : configured;
+    return LoaderDownloadChain::inFlightFrom(LanManager::getInstance()->getMyConfigTextByName(kInFlightKey));
 }
 
 void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::HttpResponse* response) {
@@ -243,7 +248,7 @@ void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::Htt
     const int bytes = static_cast<int>(body.size());
     UI_Loading::setNowDownloadOneStatic(bytes, false);
     downLoadedData[journalKey(file)] = bytes;
-    loader_files::saveList(loader_files::kJournal, downLoadedData);
+    writeJournal();
     loaderNext();
 }
 

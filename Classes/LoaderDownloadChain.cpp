@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/network/http_client.h"
 #include "util/AtomicFile.h"
+#include "util/TransformType.h"
 #include "util/base64/MD5.h"
 #include "util/json/JsonUtil.h"
 
@@ -55,6 +56,12 @@ void LoaderDownloadChain::onFetched(std::size_t index, engine::HttpTransferResul
         failures_.push_back({file, result.statusCode, std::move(result.body), result.errorText});
     }
     fetchMoreLocked();
+}
+
+int LoaderDownloadChain::inFlightFrom(const char* configured) {
+    const int count = TransformType::CharToInt(configured);
+    if (count < 1) return 1;
+    return count > kMostInFlight ? kMostInFlight : count;
 }
 
 std::string LoaderDownloadChain::digestOf(const std::vector<char>& body) {

@@ -56,6 +56,11 @@ public:
         bool finished = false;          // every file stored; nothing in flight
     };
 
+    static constexpr int kMostInFlight = 8;
+    // The number of files fetched at once that a config text asks for: 1 when it is
+    // missing, not a number or below 1; at most kMostInFlight.
+    static int inFlightFrom(const char* configured);
+
     // The MD5 digest of body as 32 lower-case hex digits, read where it lies.
     static std::string digestOf(const std::vector<char>& body);
 

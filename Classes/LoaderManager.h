@@ -114,9 +114,8 @@ private:
     bool applyManifest(const std::string& body);
     // The list's "delete" entries: downloaded copies removed, names dropped from the local list.
     void applyDeletions(const Json::Value& deletions);
-    // Config key of the number of files fetched at once, and its largest value.
+    // Config key of the number of files fetched at once.
     static constexpr const char* kInFlightKey = "downloads_in_flight";
-    static constexpr int kMostInFlight = 8;
     // While the chain runs the journal is written when kJournalBatch files (and an eighth
     // of its entries) wait and kJournalInterval seconds of frame time have passed since
     // it was last written, or once kJournalLongest seconds have passed.
@@ -134,10 +133,12 @@ private:
     // Every frame while the chain runs: its stored files journalled and counted, the
     // journal written when due, a failure settled, the completion.
     void followChain(float dt);
+    // Writes the download journal once the stored files are on disk.
+    void writeJournal();
     // A failed file of the chain, handled as the answer of a fetch made here.
     void settleChainFailure(LoaderDownloadChain::Failed& failed);
     void stopChain();
-    // The config's "downloads_in_flight": 1 when absent or below 1, at most kMostInFlight.
+    // The config's "downloads_in_flight" (LoaderDownloadChain::inFlightFrom).
     static int downloadsInFlight();
     // A file download that failed: repeated, or the retry prompt.
     void retryFile(const std::string& tag, const std::string& address);
@@ -149,4 +150,5 @@ private:
     std::shared_ptr<LoaderDownloadChain> chain_;  // while the chain fetches
     float journalAge_ = 0;        // frame time since the journal was last written
     int journalBehind_ = 0;       // entries of the journal in memory not yet written
+    bool settling_ = false;       // a failure the chain handed over is being settled
 };

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 #include "engine/base/frame_loop_fixture.h"
 #include "engine/base/release_pool.h"
 #include "engine/base/scheduler.h"
+#include "engine/network/http_transfer.h"
 #include "engine/network/http_transfer_queue.h"
 #include "support/log_capture.h"
 #include "loopback_server.h"
@@ -229,6 +231,35 @@ TEST_F(HttpClientTest, TransportFailuresEndAsFailedResponsesAndLogTheirReason) {
     }
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
     EXPECT_EQ(server_.gatePassed(), 0) << "the client waited for the answer instead of timing out";
+}
+
+TEST_F(HttpClientTest, TransferThreadFetchesAnswerWithoutTheMainThreadAndMayFetchAgain) {
+    struct Answer {
+        std::thread::id thread;
+        long status;
+        std::string body;
+    };
+    std::mutex mutex;
+    std::vector<Answer> answers;
+    const auto record = [&](engine::HttpTransferResult& result) {
+        std::lock_guard<std::mutex> lock(mutex);
+        answers.push_back({std::this_thread::get_id(), result.statusCode, std::string(result.body.begin(), result.body.end())});
+    };
+    const std::string second = server_.url("/status/404");
+    client_.fetchOnTransferThread(server_.url("/echo"), [&](engine::HttpTransferResult& result) {
+        record(result);
+        client_.fetchOnTransferThread(second, record);  // chained from the transfer thread
+    });
+    // The main-thread queue is never run here.
+    pollUntil([&] { std::lock_guard<std::mutex> lock(mutex); return answers.size() == 2; }, [] {});
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].status, 200);
+    EXPECT_EQ(answers[0].body, "GET:");
+    EXPECT_EQ(answers[1].status, 404);
+    for (const Answer& answer : answers) EXPECT_NE(answer.thread, mainThread_);
+    runQueueOnce();
+    EXPECT_TRUE(outcomes_.empty()) << "nothing was handed to the main thread";
 }
 
 TEST_F(HttpClientTest, ProgressReceiverHearsGrowingBytesOnTheTransferThread) {
