@@ -19,20 +19,53 @@ void LoaderDownloadChain::start() {
     fetchMoreLocked();
 }
 
+// What a fetch in flight has made of its body so far: the digest, and the copy being
+// written beside the file's place. Transfer thread only.
+struct LoaderDownloadChain::Receiving {
+    Receiving(std::string writablePath, std::string localName)
+        : writablePath(std::move(writablePath)), localName(std::move(localName)), copy(this->writablePath + this->localName) {}
+
+    void piece(const char* data, std::size_t size) {
+        digest.update(data, size);
+        if (!writing) return;
+        if (!started) {
+            started = true;
+            for (std::string::size_type slash = localName.find('/'); slash != std::string::npos;
+                 slash = localName.find('/', slash + 1)) {
+                JsonUtil::createDirectory((writablePath + localName.substr(0, slash)).c_str());
+            }
+        }
+        writing = copy.append(data, size);
+    }
+
+    // Copies: a transfer may outlive the chain that started it.
+    const std::string writablePath;
+    const std::string localName;
+    MD5 digest;
+    atomic_file::Replacement copy;  // abandoned unless the body passes its digest
+    bool started = false;
+    bool writing = true;  // false once a write failed
+};
+
 void LoaderDownloadChain::fetchMoreLocked() {
     if (detached_ || !failures_.empty()) return;
     while (running_ < inFlight_ && next_ < files_.size()) {
         const std::size_t index = next_++;
         ++running_;
         std::weak_ptr<LoaderDownloadChain> weak = weak_from_this();
+        // Hashed and written as the pieces arrive, so checking and storing overlap the
+        // transfer; the file takes its place only once the whole body has its digest.
+        auto receiving = std::make_shared<Receiving>(writablePath_, files_[index].localName);
         engine::HttpClient::getInstance()->fetchOnTransferThread(
-            files_[index].address, [weak, index](engine::HttpTransferResult& result) {
-                if (const auto chain = weak.lock()) chain->onFetched(index, result);
-            });
+            files_[index].address,
+            [weak, index, receiving](engine::HttpTransferResult& result) {
+                if (const auto chain = weak.lock()) chain->onFetched(index, result, *receiving);
+            },
+            [receiving](const char* data, std::size_t size) { receiving->piece(data, size); });
     }
 }
 
-void LoaderDownloadChain::onFetched(std::size_t index, engine::HttpTransferResult& result) {
+void LoaderDownloadChain::onFetched(std::size_t index, engine::HttpTransferResult& result, Receiving& receiving) {
     std::lock_guard<std::mutex> working(working_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -40,7 +73,16 @@ void LoaderDownloadChain::onFetched(std::size_t index, engine::HttpTransferResul
     }
     const File& file = files_[index];
     const bool transferred = result.errorText.empty() && result.statusCode >= 200 && result.statusCode <= 299;
-    const bool stored = transferred && verifyAndStore(file, result.body);
+    bool stored = false;
+    if (transferred) {
+        receiving.digest.finalize();
+        // An empty file writes nothing, as for any fetch of an empty body. Not forced to
+        // disk one by one: the updater syncs the file system once before the journal that
+        // names these files is written.
+        if (receiving.digest.hexdigest() == file.version)
+            stored = result.body.empty() || (receiving.writing && receiving.copy.commit(false));
+    }
+    if (!stored || result.body.empty()) receiving.copy.abandon();
     if (!transferred) {
         engine::logAt(engine::LogLevel::Warning, "network", "HTTP: GET %s %s%s", file.address.c_str(),
                       result.errorText.empty() ? "answered HTTP " : "failed: ",
@@ -69,18 +111,6 @@ std::string LoaderDownloadChain::digestOf(const std::vector<char>& body) {
     digest.update(body.data(), body.size());
     digest.finalize();
     return digest.hexdigest();
-}
-
-bool LoaderDownloadChain::verifyAndStore(const File& file, const std::vector<char>& body) const {
-    if (digestOf(body) != file.version) return false;
-    if (body.empty()) return true;  // nothing to write, as for any fetch of an empty file
-    for (std::string::size_type slash = file.localName.find('/'); slash != std::string::npos;
-         slash = file.localName.find('/', slash + 1)) {
-        JsonUtil::createDirectory((writablePath_ + file.localName.substr(0, slash)).c_str());
-    }
-    // Not forced to disk one by one: the updater syncs the file system once before the
-    // journal that names these files is written.
-    return atomic_file::replace(writablePath_ + file.localName, body.data(), body.size(), false);
 }
 
 LoaderDownloadChain::Outbox LoaderDownloadChain::take() {

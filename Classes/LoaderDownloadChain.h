@@ -3,9 +3,10 @@
 // The updater hands the chain the files of the list it must fetch, in list order. The
 // chain fetches up to inFlight of them at once, starting them in that order, through the
 // HTTP client's transfer-thread fetches: on the transfer thread each answer is checked
-// against its MD5 digest and stored under its local name straight from the buffer the
-// transfer filled (not yet forced to disk: the updater syncs the file system before a
-// journal names the file), and the next file is fetched at once. Nothing there
+// against its MD5 digest and stored under its local name, both done on the pieces of the
+// body as they arrive (written beside the file, put in its place only once the digest
+// matches; not yet forced to disk: the updater syncs the file system before a journal
+// names the file), and the next file is fetched at once. Nothing there
 // touches the loading screen, the scripts, the journal or the updater's globals: what
 // happened waits in the chain's outbox, which the updater empties on the main thread every
 // frame (take): the stored files, to journal and count, and at most one failed file at a
@@ -82,10 +83,10 @@ public:
 private:
     // With mutex_ held: fetches files while there is room and no failure waits.
     void fetchMoreLocked();
-    // Transfer thread: the answer for files_[index].
-    void onFetched(std::size_t index, engine::HttpTransferResult& result);
-    // Transfer thread: true when body has the file's digest and is now on disk.
-    bool verifyAndStore(const File& file, const std::vector<char>& body) const;
+    struct Receiving;
+    // Transfer thread: the answer for files_[index], whose body receiving has hashed and
+    // written meanwhile.
+    void onFetched(std::size_t index, engine::HttpTransferResult& result, Receiving& receiving);
 
     const std::vector<File> files_;
     const std::size_t inFlight_;
