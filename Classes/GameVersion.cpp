@@ -9,6 +9,10 @@ namespace {
 
 bool contains(const std::string& text, const char* piece) { return text.find(piece) != std::string::npos; }
 
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 bool isVersioned(const std::string& name, bool force) {
     bool versioned = contains(name, "config/");
     if (contains(name, "luaScript/")) versioned = useDownLua || force;
@@ -30,7 +34,9 @@ std::string GameVersion::getResNameByName(std::string name) {
         if (member) version = TransformType::JsonToStr(*member);
     }
     if (!version.empty()) return getResNameByName(name, version, false);
-    if (contains(name, ".lua") && !contains(name, ".luac")) return getResNameByName(name + "c");
+    // A script missing from the map is looked for in its compiled form. Only a name that
+    // ends in ".lua" has one: "a.lua.bak" + "c" would never end, and its lookups neither.
+    if (endsWith(name, ".lua") && !contains(name, ".luac")) return getResNameByName(name + "c");
     return name;
 }
 

@@ -142,8 +142,7 @@ void LoaderManager::startChain() {
         files.push_back({step, file.name, file.version, localName,
                          resUrl + GameVersion::getResDownNameByName(file.name, file.version)});
     }
-    engine::log("now download :0/%d", loadLength);
-    chain_ = std::make_shared<LoaderDownloadChain>(std::move(files), downloadsInFlight(),
+    chain_ = std::make_shared<LoaderDownloadChain>(std::move(files), loadLength, downloadsInFlight(),
                                                    engine::FileUtils::getInstance().getWritablePath());
     journalAge_ = 0;
     journalBehind_ = 0;
@@ -156,16 +155,17 @@ void LoaderManager::startChain() {
 void LoaderManager::followChain(float dt) {
     LoaderDownloadChain::Outbox outbox = chain_->take();
     journalAge_ += dt;
+    UI_Loading* screen = UI_Loading::getInstance(false);
     for (const LoaderDownloadChain::Stored& stored : outbox.stored) {
         const ListedFile& file = listedFiles()[static_cast<std::size_t>(stored.step)];
         reTryConst = 0;
-        UI_Loading::setNowDownloadOneStatic(0, true);
-        UI_Loading::setNowDownloadOneStatic(stored.bytes, false);
+        // Added whole, leaving the per-file count alone: a repeated fetch settling a
+        // failure may be reporting its running bytes meanwhile.
+        if (screen) screen->setNowDownloaded(stored.bytes, false);
         downLoadedData[journalKey(file)] = stored.bytes;
         ++journalBehind_;
         // While a failure is settled, loadStep names its file.
         if (!settling_ && stored.step + 1 > loadStep) loadStep = stored.step + 1;
-        if (stored.step + 1 < loadLength) engine::log("now download :%d/%d", stored.step + 1, loadLength);
     }
     // The journal is rewritten whole, so it is written only once the files waiting for it
     // are a good share of it: at least kJournalBatch and an eighth of its entries, which

@@ -9,8 +9,10 @@
 #include "util/base64/MD5.h"
 #include "util/json/JsonUtil.h"
 
-LoaderDownloadChain::LoaderDownloadChain(std::vector<File> files, int inFlight, std::string writablePath)
+LoaderDownloadChain::LoaderDownloadChain(std::vector<File> files, int listLength, int inFlight,
+                                         std::string writablePath)
     : files_(std::move(files)),
+      listLength_(listLength),
       inFlight_(static_cast<std::size_t>(inFlight < 1 ? 1 : inFlight)),
       writablePath_(std::move(writablePath)) {}
 
@@ -52,6 +54,7 @@ void LoaderDownloadChain::fetchMoreLocked() {
     while (running_ < inFlight_ && next_ < files_.size()) {
         const std::size_t index = next_++;
         ++running_;
+        engine::log("now download :%d/%d", files_[index].step, listLength_);
         std::weak_ptr<LoaderDownloadChain> weak = weak_from_this();
         // Hashed and written as the pieces arrive, so checking and storing overlap the
         // transfer; the file takes its place only once the whole body has its digest.

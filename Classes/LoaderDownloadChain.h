@@ -65,8 +65,10 @@ public:
     // The MD5 digest of body as 32 lower-case hex digits, read where it lies.
     static std::string digestOf(const std::vector<char>& body);
 
-    // writablePath ends with "/". inFlight is at least 1.
-    LoaderDownloadChain(std::vector<File> files, int inFlight, std::string writablePath);
+    // listLength is the number of files in the list (for the log line of each fetch as it
+    // starts, "now download :STEP/LENGTH"). writablePath ends with "/". inFlight is at
+    // least 1.
+    LoaderDownloadChain(std::vector<File> files, int listLength, int inFlight, std::string writablePath);
 
     // Main thread. Starts the first fetches.
     void start();
@@ -89,6 +91,7 @@ private:
     void onFetched(std::size_t index, engine::HttpTransferResult& result, Receiving& receiving);
 
     const std::vector<File> files_;
+    const int listLength_;
     const std::size_t inFlight_;
     const std::string writablePath_;
 

@@ -104,6 +104,6 @@ void LoaderManager::promptRetry(const std::string& tag, const std::string& addre
     reTryConst = 0;
     EventData::addEventListener(this, static_cast<EventHandler>(handler), event, nullptr);
     const LanManager* texts = LanManager::getInstance();
-    PlatformTools::alertDialogOne(event, texts->getMyTextByName("error_cue"), texts->getMyTextByName(messageKey),
-                                  texts->getMyTextByName("error_reTry"));
+    PlatformTools::alertDialogOne(event, texts->getDialogTextByName("error_cue"), texts->getDialogTextByName(messageKey),
+                                  texts->getDialogTextByName("error_reTry"));
 }

@@ -4,61 +4,21 @@
 // after which the version check starts.
 #include "LoaderManager.h"
 
-#include <cstdlib>
-#include <memory>
-
+#include "FirstManifest.h"
 #include "LoaderFetch.h"
 #include "engine/app/director.h"
 #include "engine/base/log.h"
-#include "engine/base/ref_dictionary.h"
-#include "engine/base/ref_string.h"
 #include "engine/network/http_response.h"
 #include "net/HttpParsing.h"
 #include "platform/GameInfo.h"
 #include "platform/PlatformTools.h"
 #include "util/EventData.h"
 #include "util/LanManager.h"
-#include "util/MyXmlParser.h"
 #include "util/TransformType.h"
 
 namespace {
 
 const char* const kManifestTag = "firstXML";
-const char* const kServerPath = "index.php?";
-
-// The manifest as a text table, looked up by key.
-class Manifest {
-public:
-    explicit Manifest(const std::string& body) : parser_(MyXmlParser::createWithData(body.c_str())) {}
-
-    bool has(const std::string& key) const { return value(key) != nullptr; }
-    // The value as written; "" for an absent key.
-    std::string text(const std::string& key) const {
-        const engine::RefString* found = value(key);
-        return found ? found->getCString() : "";
-    }
-    // A value that holds a single quote anywhere loses its first and last characters.
-    std::string unquoted(const std::string& key) const {
-        const std::string written = text(key);
-        if (written.find('\'') == std::string::npos) return written;
-        return written.size() < 2 ? std::string() : written.substr(1, written.size() - 2);
-    }
-    int number(const std::string& key) const { return TransformType::CharToInt(text(key).c_str()); }
-    // Keys that contain "domain" and are not "domain" itself: the numbered alternatives.
-    int alternativeServers() const {
-        int count = 0;
-        for (const auto& entry : parser_->getData()->entries())
-            count += entry.first != "domain" && entry.first.find("domain") != std::string::npos;
-        return count;
-    }
-
-private:
-    const engine::RefString* value(const std::string& key) const {
-        return static_cast<const engine::RefString*>(parser_->getData()->objectForKey(key));
-    }
-
-    std::unique_ptr<MyXmlParser> parser_;
-};
 
 }  // namespace
 
@@ -87,7 +47,7 @@ void LoaderManager::onGetFirstFinished(engine::HttpClient* /*client*/, engine::H
 }
 
 bool LoaderManager::applyManifest(const std::string& body) {
-    const Manifest manifest(body);
+    const FirstManifest manifest(body);
     const int appVersion = TransformType::CharToInt(LanManager::getInstance()->getMyConfigTextByName("app_ver"));
     GameInfo* info = GameInfo::getInstance();
 
@@ -111,15 +71,13 @@ bool LoaderManager::applyManifest(const std::string& body) {
         EventData::addEventListener(this, static_cast<EventHandler>(&LoaderManager::downLoadNewVersion),
                                     "downLoadNewVersion", nullptr);
         const LanManager* texts = LanManager::getInstance();
-        PlatformTools::alertDialogOne("downLoadNewVersion", texts->getMyTextByName("error_cue"),
-                                      texts->getMyTextByName("dialogbox_newVersion"),
-                                      texts->getMyTextByName("btnText_sure"));
+        PlatformTools::alertDialogOne("downLoadNewVersion", texts->getDialogTextByName("error_cue"),
+                                      texts->getDialogTextByName("dialogbox_newVersion"),
+                                      texts->getDialogTextByName("btnText_sure"));
         return true;
     }
 
-    const int alternatives = manifest.alternativeServers();
-    const std::string serverKey =
-        alternatives == 0 ? "domain" : "domain" + TransformType::IntToString(static_cast<int>(lrand48() % alternatives) + 1);
+    const std::string serverKey = manifest.drawGameServerKey();
     for (const std::string& key : {std::string("gong_gao"), serverKey}) {
         if (manifest.has(key)) continue;
         engine::log("LoaderManager: the manifest has no %s", key.c_str());
@@ -127,8 +85,7 @@ bool LoaderManager::applyManifest(const std::string& body) {
     }
     reTryConst = 0;
     info->setStringValueDic("gonggaoUrl", manifest.unquoted("gong_gao"));
-    std::string server = manifest.unquoted(serverKey);
-    if (server.find(kServerPath) == std::string::npos) server += kServerPath;
+    const std::string server = manifest.gameServerAddress(serverKey);
     info->setStringValueDic("game_url", server);
     HttpParsing::getInstance()->setServerUrl(server);
     beginLoadRequest(nullptr);

@@ -81,8 +81,8 @@ void LoaderManager::loadByListData(Json::Value list) {
         EventData::addEventListener(this, static_cast<EventHandler>(&LoaderManager::sureDownLoad), "sureDownLoad",
                                     nullptr);
         const LanManager* texts = LanManager::getInstance();
-        PlatformTools::alertDialogOne("sureDownLoad", texts->getMyTextByName("error_cue"), title,
-                                      texts->getMyTextByName("btnText_sure"));
+        PlatformTools::alertDialogOne("sureDownLoad", texts->getDialogTextByName("error_cue"), title,
+                                      texts->getDialogTextByName("btnText_sure"));
         return;
     }
     loadStep = -1;

@@ -14,6 +14,13 @@ namespace {
 
 Manage* rootScene = nullptr;
 
+void startUpdater() { LoaderManager::getInstance(true)->startLoader(); }
+
+std::function<void()>& splashSequel() {
+    static std::function<void()> sequel = startUpdater;
+    return sequel;
+}
+
 constexpr float kFadeSeconds = 0.5f;
 constexpr float kShowSeconds = 2.0f;
 
@@ -32,6 +39,10 @@ Manage* Manage::getInstance() { return rootScene; }
 
 void Manage::deleteGame() {
     if (LoaderManager* loader = LoaderManager::getInstance(false)) loader->release();
+}
+
+void Manage::setSplashSequel(std::function<void()> sequel) {
+    splashSequel() = sequel ? std::move(sequel) : std::function<void()>(startUpdater);
 }
 
 void Manage::InitManage() {
@@ -54,7 +65,7 @@ void Manage::splashImg() {
         const std::string file = "scene/splash_" + TransformType::IntToString(splashCounter_) + ".png";
         ++splashCounter_;
         if (!engine::FileUtils::getInstance().isFileExist(file)) {
-            LoaderManager::getInstance(true)->startLoader();
+            splashSequel()();
             return;
         }
         engine::Sprite* picture = engine::Sprite::create(file);

@@ -4,6 +4,8 @@
 // for the whole process; the director's running-scene reference keeps it alive.
 #pragma once
 
+#include <functional>
+
 #include "engine/2d/scene.h"
 
 namespace engine {
@@ -18,6 +20,10 @@ public:
     static Manage* getInstance();
     // Releases the resource updater if there is one.
     static void deleteGame();
+    // What the end of the splash sequence starts: the resource updater, unless a host
+    // that runs a script of its own instead (the desktop host's script runs) replaces it.
+    // An empty function restores the updater.
+    static void setSplashSequel(std::function<void()> sequel);
 
     // Sets the search paths and shows the first splash picture.
     void InitManage();

@@ -63,12 +63,17 @@ int cleanAllEffMethod(lua_State* L) {
 }  // namespace
 
 void registerScriptMethods(lua_State* L) {
+    using engine::lua::luaMethod;
     engine::lua::addMethods(L, engine::lua::ScriptName<engine::Node>::value, {
-        {"setEffect", setEffectMethod},
-        {"getDefaultEffect", getDefaultEffectMethod},
-        {"addEffect", addEffectMethod},
-        {"cleanEffByIndex", cleanEffByIndexMethod},
-        {"cleanAllEff", cleanAllEffMethod},
+        luaMethod("setEffect", setEffectMethod, "effect: engine.EffShader|nil", "",
+                  "Draws the node through effect's program instead of its own; nil restores the standard one."),
+        luaMethod("getDefaultEffect", getDefaultEffectMethod, "", "engine.EffShader",
+                  "The effect setEffect put on, or nil."),
+        luaMethod("addEffect", addEffectMethod, "effect: engine.EffShader, order: integer", "",
+                  "Draws a sprite once more through effect, over itself; passes draw by ascending order."),
+        luaMethod("cleanEffByIndex", cleanEffByIndexMethod, "order: integer", "",
+                  "Removes the first extra pass with that order (an order value, not a position)."),
+        luaMethod("cleanAllEff", cleanAllEffMethod, "", "", "Removes every extra pass; the default effect stays."),
     });
 }
 

@@ -51,13 +51,19 @@ int checkNeedPixelTestMethod(lua_State* L) {
 }  // namespace
 
 void registerScriptMethods(lua_State* L) {
+    using engine::lua::luaMethod;
+    using engine::lua::luaSingletonCall;
     engine::lua::addMethods(L, kTextureClass, {
-        {"setNeedPixelTest", setNeedPixelTestMethod},
-        {"getColor4BByPoint", getColor4BByPointMethod},
+        luaMethod("setNeedPixelTest", setNeedPixelTestMethod, "need: boolean", "",
+                  "Marks the texture as pixel-tested; only pixels set after this are kept."),
+        luaMethod("getColor4BByPoint", getColor4BByPointMethod, "x: integer, y: integer", "engine.Color4",
+                  "The pixel at (x, y), y up from the bottom; {0, 0, 0, 44} outside or when not pixel-tested."),
     });
     engine::lua::addMethods(L, kTextureCacheClass, {
-        {"addNeedPixelTestPath", addNeedPixelTestPathMethod},
-        {"checkNeedPixelTest", checkNeedPixelTestMethod},
+        luaSingletonCall("addNeedPixelTestPath", addNeedPixelTestPathMethod, "path: string", "",
+                         "Registers a picture path: textures loaded under exactly that text keep their pixels."),
+        luaSingletonCall("checkNeedPixelTest", checkNeedPixelTestMethod, "path: string", "boolean",
+                         "Whether the path is registered."),
     });
 }
 

@@ -80,8 +80,8 @@ void HttpParsing::onAttemptFailed() {
     // The head stays queued and nothing moves until the player answers.
     EventData::addEventListener(this, static_cast<EventHandler>(&HttpParsing::tryLinkAgain), kRetryEvent, nullptr);
     const LanManager* texts = LanManager::getInstance();
-    PlatformTools::alertDialogOne(kRetryEvent, texts->getMyTextByName("error_cue"),
-                                  texts->getMyTextByName("error_linkNetAgain"), texts->getMyTextByName("error_reTry"));
+    PlatformTools::alertDialogOne(kRetryEvent, texts->getDialogTextByName("error_cue"),
+                                  texts->getDialogTextByName("error_linkNetAgain"), texts->getDialogTextByName("error_reTry"));
 }
 
 void HttpParsing::onGetFinished(engine::HttpClient* /*client*/, engine::HttpResponse* response) {

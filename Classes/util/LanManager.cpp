@@ -1,6 +1,7 @@
 #include "util/LanManager.h"
 
 #include "GameVersion.h"
+#include "engine/base/log.h"
 #include "engine/base/ref_string.h"
 #include "util/MyXmlParser.h"
 
@@ -9,6 +10,7 @@ std::string app_language = "zh";
 namespace {
 
 LanManager* instance = nullptr;
+const char* const kLogTag = "lang";
 
 const char* lookUp(const MyXmlParser* parser, const char* name) {
     if (!parser || !name) return "";
@@ -36,6 +38,7 @@ LanManager::LanManager() {
 LanManager::~LanManager() {
     instance = nullptr;
     delete languageParser_;
+    delete packagedParser_;
     delete configParser_;
 }
 
@@ -45,11 +48,28 @@ std::string LanManager::languageFileName() {
 
 const char* LanManager::getMyTextByName(const char* name) const { return lookUp(languageParser_, name); }
 
+const char* LanManager::getDialogTextByName(const char* name) const {
+    const char* text = lookUp(languageParser_, name);
+    if (*text) return text;
+    engine::logAt(engine::LogLevel::Warning, kLogTag, "LANG: the dialog text \"%s\" is missing from %s",
+                  name ? name : "", languageFile_.c_str());
+    return lookUp(packagedLanguage(), name);
+}
+
+const MyXmlParser* LanManager::packagedLanguage() const {
+    const std::string packagedFile = "config/language_" + app_language + ".xml";
+    if (languageFile_ == packagedFile) return languageParser_;
+    if (!packagedParser_) packagedParser_ = MyXmlParser::create(packagedFile.c_str());
+    return packagedParser_;
+}
+
 const char* LanManager::getMyConfigTextByName(const char* name) const { return lookUp(configParser_, name); }
 
 void LanManager::resetXML() {
     delete languageParser_;
     languageParser_ = nullptr;
+    delete packagedParser_;
+    packagedParser_ = nullptr;
     languageFile_ = languageFileName();
     languageParser_ = MyXmlParser::create(languageFile_.c_str());
 }

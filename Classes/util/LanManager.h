@@ -23,6 +23,11 @@ public:
     // Texts owned by the table, valid until the table is replaced; "" for an absent key.
     const char* getMyTextByName(const char* name) const;
     const char* getMyConfigTextByName(const char* name) const;
+    // A text the core shows the player in a dialog or on the loading screen. A key absent
+    // from the language table is logged with the file it is missing from and taken from
+    // the packaged table instead: a downloaded table made before the core gained a text
+    // (the storage prompt's) must not leave the player an empty title, message or button.
+    const char* getDialogTextByName(const char* name) const;
     // Reloads the language table for the current app_language.
     void resetXML();
     // Reloads the language table when the version map now names another file for it than
@@ -35,7 +40,12 @@ private:
     // The local name of the current language's table, as the version map gives it now.
     static std::string languageFileName();
 
+    // The packaged copy of the current language's table, read on the first dialog text the
+    // language table lacks; the language table itself when that is the packaged copy.
+    const MyXmlParser* packagedLanguage() const;
+
     std::string languageFile_;  // the local name the language table was read from
     MyXmlParser* languageParser_ = nullptr;
+    mutable MyXmlParser* packagedParser_ = nullptr;  // owned; null until first needed
     MyXmlParser* configParser_ = nullptr;
 };

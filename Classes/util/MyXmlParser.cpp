@@ -26,17 +26,19 @@ MyXmlParser::~MyXmlParser() {
 // itself first on the search paths, so the search takes the first copy that has bytes.
 void MyXmlParser::initWithFilename(const char* fileName) {
     auto& files = engine::FileUtils::getInstance();
-    std::string bytes = files.getDataFromFile(files.getWritablePath() + fileName);
+    std::string path = files.getWritablePath() + fileName;
+    std::string bytes = files.getDataFromFile(path);
     for (const std::string& directory : files.getSearchPaths()) {
         if (!bytes.empty()) break;
-        bytes = files.getDataFromFile(directory + fileName);
+        path = directory + fileName;
+        bytes = files.getDataFromFile(path);
     }
-    read(bytes.data(), bytes.size());
+    read(bytes.data(), bytes.size(), path);
 }
 
-void MyXmlParser::initWithData(const char* text) { read(text, std::strlen(text)); }
+void MyXmlParser::initWithData(const char* text) { read(text, std::strlen(text), std::string()); }
 
-void MyXmlParser::read(const char* bytes, std::size_t length) {
+void MyXmlParser::read(const char* bytes, std::size_t length, const std::string& source) {
     if (table_) table_->release();
     table_ = engine::RefDictionary::create();
     table_->retain();
@@ -45,7 +47,7 @@ void MyXmlParser::read(const char* bytes, std::size_t length) {
     if (length == 0) return;
     engine::SaxParser reader;
     reader.setDelegate(this);
-    reader.parse(bytes, length);
+    reader.parse(bytes, length, source);
 }
 
 void MyXmlParser::startElement(void*, const char* name, const char**) { currentKey_ = name; }

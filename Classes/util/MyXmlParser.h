@@ -32,7 +32,8 @@ public:
 
 private:
     MyXmlParser() = default;
-    void read(const char* bytes, std::size_t length);
+    // source: the file the bytes came from, for the reader's warning; empty for a text.
+    void read(const char* bytes, std::size_t length, const std::string& source);
 
     engine::RefDictionary* table_ = nullptr;  // one reference held by the parser
     std::string currentKey_;                  // the element most recently opened

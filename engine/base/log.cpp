@@ -22,7 +22,7 @@ char levelLetter(LogLevel level) {
 
 // One fprintf per line, so lines from different threads do not interleave mid-line.
 void writeToStandardError(LogLevel level, const std::string& tag, const std::string& line) {
-    std::fprintf(stderr, "%c/%s: %s\n", levelLetter(level), tag.c_str(), line.c_str());
+    std::fprintf(stderr, "%s\n", formatLogLine(level, tag, line).c_str());
 }
 
 // The installed sink, called with the mutex held: once setLogSink returns, the sink it
@@ -51,6 +51,10 @@ std::string formatLine(const char* format, va_list args) {
 }
 
 }  // namespace
+
+std::string formatLogLine(LogLevel level, const std::string& tag, const std::string& line) {
+    return std::string(1, levelLetter(level)) + "/" + tag + ": " + line;
+}
 
 void setLogSink(LogSink sink) {
     SinkSlot& slot = sinkSlot();

@@ -21,6 +21,9 @@ using LogSink = std::function<void(LogLevel level, const std::string& tag, const
 // Replaces the sink; an empty sink restores the default one.
 void setLogSink(LogSink sink);
 
+// A line as the default sink writes it, without the newline: "I/tag: text".
+std::string formatLogLine(LogLevel level, const std::string& tag, const std::string& line);
+
 // Logs at Info level under the engine's default tag.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logAt(LogLevel level, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -20,6 +20,13 @@ void CurlTransfer::initialiseLibrary() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+HttpTransferResult CurlTransfer::performNow(HttpTransferJob job) {
+    initialiseLibrary();
+    static const ProgressSink silent;
+    CurlTransfer transfer(std::move(job), silent);
+    return transfer.finish(transfer.handle() ? curl_easy_perform(transfer.handle()) : CURLE_FAILED_INIT);
+}
+
 CurlTransfer::CurlTransfer(HttpTransferJob job, const ProgressSink& progress, CURL* handle)
     : job_(std::move(job)), progress_(progress), handle_(handle ? handle : curl_easy_init()) {
     if (!handle_) return;

@@ -20,6 +20,10 @@ public:
     // with a process that is ending.
     static void initialiseLibrary();
 
+    // Runs job to its end on the calling thread, without progress reports: for a host
+    // that needs one answer before its frame loop starts.
+    static HttpTransferResult performNow(HttpTransferJob job);
+
     // progress is told of every change of the byte counts; it must outlive the transfer.
     // handle is an idle easy handle to reuse (reset), or null for a new one.
     CurlTransfer(HttpTransferJob job, const ProgressSink& progress, CURL* handle = nullptr);

@@ -83,33 +83,66 @@ Repeat* createRepeat(FiniteTimeAction* action, int times) {
 }  // namespace
 
 void registerActionBindings(lua_State* L) {
-    defineClassOf<Action>(L, ScriptName<Ref>::value, {
-        {"clone", method<&Action::clone>},
-        {"reverse", method<&Action::reverse>},
-        {"isDone", method<&Action::isDone>},
-        {"getTarget", method<&Action::getTarget>},
-        {"getTag", method<&Action::getTag>},
-        {"setTag", method<&Action::setTag>},
+    defineClassOf<Action>(L, ScriptName<Ref>::value, "Something a node does over time, started with node:runAction.", {
+        boundMethod<&Action::clone>("clone", "", "A new, unstarted copy of the action."),
+        boundMethod<&Action::reverse>("reverse", "", "A new action that plays this one backwards, or nil."),
+        boundMethod<&Action::isDone>("isDone", "", "Whether the action has finished."),
+        boundMethod<&Action::getTarget>("getTarget", "", "The node the action runs on, or nil."),
+        boundMethod<&Action::getTag>("getTag", "", "The action's tag (-1 when none was set)."),
+        boundMethod<&Action::setTag>("setTag", "tag", "Sets the number stopActionByTag finds the action by."),
     });
-    defineClassOf<FiniteTimeAction>(L, ScriptName<Action>::value, {
-        {"getDuration", method<&FiniteTimeAction::getDuration>},
+    defineClassOf<FiniteTimeAction>(L, ScriptName<Action>::value, "An action with a duration.", {
+        boundMethod<&FiniteTimeAction::getDuration>("getDuration", "", "The duration in seconds."),
     });
-    defineClassOf<ActionInterval>(L, ScriptName<FiniteTimeAction>::value, {
-        {"getElapsed", method<&ActionInterval::getElapsed>},
+    defineClassOf<ActionInterval>(L, ScriptName<FiniteTimeAction>::value,
+                                  "An action that runs over its duration, with progress from 0 to 1.", {
+        boundMethod<&ActionInterval::getElapsed>("getElapsed", "", "The seconds run so far."),
     });
-    defineClassOf<ActionInstant>(L, ScriptName<FiniteTimeAction>::value, {});
-    defineClassOf<CallFunc>(L, ScriptName<ActionInstant>::value, {{"create", callFuncCreate}});
-    defineClassOf<DelayTime>(L, ScriptName<ActionInterval>::value, {{"create", function<&DelayTime::create>}});
-    defineClassOf<FadeTo>(L, ScriptName<ActionInterval>::value, {{"create", function<&FadeTo::create>}});
-    defineClassOf<FadeIn>(L, ScriptName<FadeTo>::value, {{"create", function<&FadeIn::create>}});
-    defineClassOf<FadeOut>(L, ScriptName<FadeTo>::value, {{"create", function<&FadeOut::create>}});
-    defineClassOf<MoveBy>(L, ScriptName<ActionInterval>::value, {{"create", moveCreate<MoveBy>}});
-    defineClassOf<MoveTo>(L, ScriptName<MoveBy>::value, {{"create", moveCreate<MoveTo>}});
-    defineClassOf<ScaleTo>(L, ScriptName<ActionInterval>::value, {{"create", scaleToCreate}});
-    defineClassOf<Sequence>(L, ScriptName<ActionInterval>::value, {{"create", sequenceCreate}});
-    defineClassOf<Repeat>(L, ScriptName<ActionInterval>::value, {{"create", function<&createRepeat>}});
-    defineClassOf<RepeatForever>(L, ScriptName<Action>::value, {{"create", function<&RepeatForever::create>}});
-    defineClassOf<Animate>(L, ScriptName<ActionInterval>::value, {{"create", function<&Animate::create>}});
+    defineClassOf<ActionInstant>(L, ScriptName<FiniteTimeAction>::value, "An action done in one step.", {});
+    defineClassOf<CallFunc>(L, ScriptName<ActionInstant>::value, "Calls a Lua function when it runs.", {
+        luaFunction("create", callFuncCreate, "handler: fun()", "engine.CallFunc",
+                    "An action that calls handler, without arguments, when it runs."),
+    });
+    defineClassOf<DelayTime>(L, ScriptName<ActionInterval>::value, "Waits; used inside sequences.", {
+        boundFunction<&DelayTime::create>("create", "duration", "An action that does nothing for duration seconds."),
+    });
+    defineClassOf<FadeTo>(L, ScriptName<ActionInterval>::value, "Changes the target's opacity.", {
+        boundFunction<&FadeTo::create>("create", "duration, opacity",
+                                       "An action that fades the target to opacity (0 to 255) over duration."),
+    });
+    defineClassOf<FadeIn>(L, ScriptName<FadeTo>::value, "Fades the target to fully opaque.", {
+        boundFunction<&FadeIn::create>("create", "duration", "An action that fades the target in over duration."),
+    });
+    defineClassOf<FadeOut>(L, ScriptName<FadeTo>::value, "Fades the target to fully transparent.", {
+        boundFunction<&FadeOut::create>("create", "duration", "An action that fades the target out over duration."),
+    });
+    defineClassOf<MoveBy>(L, ScriptName<ActionInterval>::value, "Moves the target by an offset.", {
+        luaFunction("create", moveCreate<MoveBy>, "duration: number, dx: number|engine.Point, dy?: number",
+                    "engine.MoveBy", "An action that moves the target by (dx, dy) over duration."),
+    });
+    defineClassOf<MoveTo>(L, ScriptName<MoveBy>::value, "Moves the target to a position.", {
+        luaFunction("create", moveCreate<MoveTo>, "duration: number, x: number|engine.Point, y?: number",
+                    "engine.MoveTo", "An action that moves the target to (x, y) over duration."),
+    });
+    defineClassOf<ScaleTo>(L, ScriptName<ActionInterval>::value, "Scales the target to a scale.", {
+        luaFunction("create", scaleToCreate, "duration: number, scale: number, scaleY?: number", "engine.ScaleTo",
+                    "An action that scales the target to scale (vertically to scaleY when given) over duration."),
+    });
+    defineClassOf<Sequence>(L, ScriptName<ActionInterval>::value, "Runs actions one after the other.", {
+        luaFunction("create", sequenceCreate, "actions: engine.FiniteTimeAction[]|engine.FiniteTimeAction",
+                    "engine.Sequence",
+                    "An action that runs the actions in order; takes an array or the actions as arguments."),
+    });
+    defineClassOf<Repeat>(L, ScriptName<ActionInterval>::value, "Runs an action a number of times.", {
+        boundFunction<&createRepeat>("create", "action, times", "An action that runs action times times in a row."),
+    });
+    defineClassOf<RepeatForever>(L, ScriptName<Action>::value, "Runs an action again and again until stopped.", {
+        boundFunction<&RepeatForever::create>("create", "action", "An action that repeats action until stopped."),
+    });
+    defineClassOf<Animate>(L, ScriptName<ActionInterval>::value, "Plays a frame animation on a sprite.", {
+        boundFunction<&Animate::create>("create", "animation",
+                                        "An action that shows the animation's frames on the target sprite."),
+    });
 }
 
 }  // namespace engine::lua

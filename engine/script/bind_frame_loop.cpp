@@ -69,18 +69,29 @@ int schedulerUnschedule(lua_State* L) {
 }  // namespace
 
 void registerFrameLoopBindings(lua_State* L) {
-    defineSingletonTable(L, "engine.Director", {
-        {"getRunningScene", singletonMethod<&Director::getInstance, &Director::getRunningScene>},
-        {"runWithScene", singletonMethod<&Director::getInstance, &Director::runWithScene>},
-        {"replaceScene", singletonMethod<&Director::getInstance, &Director::replaceScene>},
-        {"getWinSize", singletonMethod<&Director::getInstance, &Director::getWinSize>},
-        {"getVisibleSize", singletonMethod<&Director::getInstance, &Director::getVisibleSize>},
-        {"getVisibleOrigin", singletonMethod<&Director::getInstance, &Director::getVisibleOrigin>},
+    defineSingletonTable(L, "engine.Director", "The frame loop: the running scene and the window.", {
+        boundSingletonCall<&Director::getInstance, &Director::getRunningScene>("getRunningScene", "",
+                                                                               "The scene being drawn, or nil."),
+        boundSingletonCall<&Director::getInstance, &Director::runWithScene>(
+            "runWithScene", "scene", "Makes scene the running scene at once (as replaceScene when one runs)."),
+        boundSingletonCall<&Director::getInstance, &Director::replaceScene>(
+            "replaceScene", "scene", "Runs scene instead of the running one, from the next frame."),
+        boundSingletonCall<&Director::getInstance, &Director::getWinSize>("getWinSize", "",
+                                                                          "The window's size in design units."),
+        boundSingletonCall<&Director::getInstance, &Director::getVisibleSize>(
+            "getVisibleSize", "", "The size of the visible part of the window, in design units."),
+        boundSingletonCall<&Director::getInstance, &Director::getVisibleOrigin>(
+            "getVisibleOrigin", "", "The bottom-left corner of the visible part, in design units."),
     });
-    defineSingletonTable(L, "engine.Scheduler", {
-        {"schedule", schedulerSchedule},
-        {"scheduleOnce", schedulerScheduleOnce},
-        {"unschedule", schedulerUnschedule},
+    defineSingletonTable(L, "engine.Scheduler", "Lua functions called on a timer by the frame loop.", {
+        luaSingletonCall("schedule", schedulerSchedule, "handler: fun(dt: number), interval: number, paused?: boolean",
+                         "integer",
+                         "Calls handler with the seconds since its last call every interval seconds (every frame "
+                         "for 0) until unscheduled; returns its handle."),
+        luaSingletonCall("scheduleOnce", schedulerScheduleOnce, "handler: fun(dt: number), delay: number", "integer",
+                         "Calls handler once, delay seconds from now; returns its handle."),
+        luaSingletonCall("unschedule", schedulerUnschedule, "handle: integer", "",
+                         "Stops the timer of handle; an unknown or finished handle is ignored."),
     });
 }
 

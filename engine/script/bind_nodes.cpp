@@ -180,117 +180,148 @@ int bitmapFontLabelCreate(lua_State* L) {
 }
 
 void registerAlignments(lua_State* L) {
-    lua_getglobal(L, "engine");
-    lua_newtable(L);
-    for (const auto& [name, value] : {std::pair{"Left", 0}, {"Center", 1}, {"Right", 2}}) {
-        lua_pushnumber(L, value);
-        lua_setfield(L, -2, name);
-    }
-    lua_setfield(L, -2, "TextHAlignment");
-    lua_newtable(L);
-    for (const auto& [name, value] : {std::pair{"Top", 0}, {"Center", 1}, {"Bottom", 2}}) {
-        lua_pushnumber(L, value);
-        lua_setfield(L, -2, name);
-    }
-    lua_setfield(L, -2, "TextVAlignment");
-    lua_pop(L, 1);
+    defineEnum(L, "engine.TextHAlignment", "Horizontal alignment of a label's lines.",
+               {{"Left", 0}, {"Center", 1}, {"Right", 2}});
+    defineEnum(L, "engine.TextVAlignment", "Vertical alignment of a label's text in its dimensions.",
+               {{"Top", 0}, {"Center", 1}, {"Bottom", 2}});
 }
 
 }  // namespace
 
 void registerRefAndNodeBindings(lua_State* L) {
-    defineClassOf<Ref>(L, nullptr, {
-        {"retain", method<&Ref::retain>},
-        {"release", method<&Ref::release>},
-        {"autorelease", method<&Ref::autorelease>},
-        {"getReferenceCount", method<&Ref::getReferenceCount>},
+    defineValueShapes(L);
+    defineClassOf<Ref>(L, nullptr, "The reference-counted base of every engine object.", {
+        boundMethod<&Ref::retain>("retain", "", "Takes one reference: the object lives until a matching release."),
+        boundMethod<&Ref::release>("release", "", "Gives one reference back; the last one destroys the object."),
+        boundMethod<&Ref::autorelease>("autorelease", "",
+                                       "Hands one reference to the release at the end of the frame."),
+        boundMethod<&Ref::getReferenceCount>("getReferenceCount", "", "The number of references held."),
     });
-    defineClassOf<Node>(L, ScriptName<Ref>::value, {
-        {"create", function<&Node::create>},
-        {"addChild", nodeAddChild},
-        {"removeFromParent", nodeRemoveWithCleanup<&Node::removeFromParent>},
-        {"removeChild", nodeRemoveChild},
-        {"removeChildByTag", nodeRemoveChildByTag},
-        {"removeAllChildren", nodeRemoveWithCleanup<&Node::removeAllChildren>},
-        {"getChildByTag", method<&Node::getChildByTag>},
-        {"getChildByName", method<&Node::getChildByName>},
-        {"getChildren", method<&Node::getChildren>},
-        {"getChildrenCount", method<&Node::getChildrenCount>},
-        {"getParent", method<&Node::getParent>},
-        {"setLocalZOrder", method<&Node::setLocalZOrder>},
-        {"getLocalZOrder", method<&Node::getLocalZOrder>},
-        {"setGlobalZOrder", method<&Node::setGlobalZOrder>},
-        {"getGlobalZOrder", method<&Node::getGlobalZOrder>},
-        {"setTag", method<&Node::setTag>},
-        {"getTag", method<&Node::getTag>},
-        {"setName", method<&Node::setName>},
-        {"getName", method<&Node::getName>},
-        {"setPosition", nodeSetPoint<static_cast<void (Node::*)(Vec2)>(&Node::setPosition)>},
-        {"getPosition", method<&Node::getPosition>},
-        {"setAnchorPoint", nodeSetPoint<&Node::setAnchorPoint>},
-        {"getAnchorPoint", method<&Node::getAnchorPoint>},
-        {"setContentSize", nodeSetContentSize},
-        {"getContentSize", method<&Node::getContentSize>},
-        {"getBoundingBox", method<&Node::getBoundingBox>},
-        {"setScale", nodeSetScale},
-        {"setScaleX", method<&Node::setScaleX>},
-        {"setScaleY", method<&Node::setScaleY>},
-        {"getScaleX", method<&Node::getScaleX>},
-        {"getScaleY", method<&Node::getScaleY>},
-        {"setRotation", method<&Node::setRotation>},
-        {"getRotation", method<&Node::getRotation>},
-        {"setOpacity", method<&Node::setOpacity>},
-        {"getOpacity", method<&Node::getOpacity>},
-        {"setCascadeOpacityEnabled", method<&Node::setCascadeOpacityEnabled>},
-        {"setColor", method<&Node::setColor>},
-        {"getColor", method<&Node::getColor>},
-        {"setVisible", method<&Node::setVisible>},
-        {"isVisible", method<&Node::isVisible>},
-        {"isRunning", method<&Node::isRunning>},
-        {"convertToNodeSpace", method<&Node::convertToNodeSpace>},
-        {"convertToWorldSpace", method<&Node::convertToWorldSpace>},
-        {"runAction", method<&Node::runAction>},
-        {"stopAction", method<&Node::stopAction>},
-        {"stopActionByTag", method<&Node::stopActionByTag>},
-        {"stopAllActions", method<&Node::stopAllActions>},
-        {"getActionByTag", method<&Node::getActionByTag>},
-        {"getNumberOfRunningActions", method<&Node::getNumberOfRunningActions>},
+    defineClassOf<Node>(L, ScriptName<Ref>::value, "A node of the scene graph: position, size, children, actions.", {
+        boundFunction<&Node::create>("create", "", "A new empty node (released at the end of the frame unless kept)."),
+        luaMethod("addChild", nodeAddChild, "child: engine.Node, localZOrder?: integer, tagOrName?: integer|string", "",
+                  "Adds child, drawn in localZOrder order (0 when left out), with a tag (number) or name (text)."),
+        luaMethod("removeFromParent", nodeRemoveWithCleanup<&Node::removeFromParent>, "cleanup?: boolean", "",
+                  "Takes the node off its parent; cleanup (default true) also stops its actions and timers."),
+        luaMethod("removeChild", nodeRemoveChild, "child: engine.Node, cleanup?: boolean", "",
+                  "Takes child off this node; cleanup defaults to true."),
+        luaMethod("removeChildByTag", nodeRemoveChildByTag, "tag: integer, cleanup?: boolean", "",
+                  "Takes the first child with tag off this node; cleanup defaults to true."),
+        luaMethod("removeAllChildren", nodeRemoveWithCleanup<&Node::removeAllChildren>, "cleanup?: boolean", "",
+                  "Takes every child off this node; cleanup defaults to true."),
+        boundMethod<&Node::getChildByTag>("getChildByTag", "tag", "The first child with tag, or nil."),
+        boundMethod<&Node::getChildByName>("getChildByName", "name", "The first child with name, or nil."),
+        boundMethod<&Node::getChildren>("getChildren", "", "The children in drawing order, as an array."),
+        boundMethod<&Node::getChildrenCount>("getChildrenCount", "", "The number of children."),
+        boundMethod<&Node::getParent>("getParent", "", "The parent node, or nil."),
+        boundMethod<&Node::setLocalZOrder>("setLocalZOrder", "localZOrder",
+                                           "Sets the order among siblings: higher draws later (on top)."),
+        boundMethod<&Node::getLocalZOrder>("getLocalZOrder", "", "The order among siblings."),
+        boundMethod<&Node::setGlobalZOrder>("setGlobalZOrder", "globalZOrder",
+                                            "Sets the depth the renderer sorts by, across the whole scene."),
+        boundMethod<&Node::getGlobalZOrder>("getGlobalZOrder", "", "The depth the renderer sorts by."),
+        boundMethod<&Node::setTag>("setTag", "tag", "Sets the number getChildByTag finds the node by."),
+        boundMethod<&Node::getTag>("getTag", "", "The node's tag."),
+        boundMethod<&Node::setName>("setName", "name", "Sets the text getChildByName finds the node by."),
+        boundMethod<&Node::getName>("getName", "", "The node's name."),
+        luaMethod("setPosition", nodeSetPoint<static_cast<void (Node::*)(Vec2)>(&Node::setPosition)>,
+                  "x: number|engine.Point, y?: number", "",
+                  "Places the anchor point at (x, y) in the parent's space; takes two numbers or a point."),
+        boundMethod<&Node::getPosition>("getPosition", "", "The position in the parent's space."),
+        luaMethod("setAnchorPoint", nodeSetPoint<&Node::setAnchorPoint>, "x: number|engine.Point, y?: number", "",
+                  "Sets the point of the node that its position names, as fractions of its size (0.5, 0.5 centre)."),
+        boundMethod<&Node::getAnchorPoint>("getAnchorPoint", "", "The anchor point, as fractions of the size."),
+        luaMethod("setContentSize", nodeSetContentSize, "width: number|engine.Size, height?: number", "",
+                  "Sets the node's own size; takes two numbers or a size."),
+        boundMethod<&Node::getContentSize>("getContentSize", "", "The node's own size, before scaling."),
+        boundMethod<&Node::getBoundingBox>("getBoundingBox", "",
+                                           "The node's rectangle in its parent's space, scaled and rotated."),
+        luaMethod("setScale", nodeSetScale, "scale: number, scaleY?: number", "",
+                  "Scales both ways by scale, or horizontally by scale and vertically by scaleY."),
+        boundMethod<&Node::setScaleX>("setScaleX", "scaleX", "Sets the horizontal scale."),
+        boundMethod<&Node::setScaleY>("setScaleY", "scaleY", "Sets the vertical scale."),
+        boundMethod<&Node::getScaleX>("getScaleX", "", "The horizontal scale."),
+        boundMethod<&Node::getScaleY>("getScaleY", "", "The vertical scale."),
+        boundMethod<&Node::setRotation>("setRotation", "degrees", "Sets the rotation, clockwise in degrees."),
+        boundMethod<&Node::getRotation>("getRotation", "", "The rotation, clockwise in degrees."),
+        boundMethod<&Node::setOpacity>("setOpacity", "opacity", "Sets the opacity, 0 (invisible) to 255."),
+        boundMethod<&Node::getOpacity>("getOpacity", "", "The node's own opacity, 0 to 255."),
+        boundMethod<&Node::setCascadeOpacityEnabled>("setCascadeOpacityEnabled", "enabled",
+                                                     "Whether the children's opacity is multiplied by this node's."),
+        boundMethod<&Node::setColor>("setColor", "color", "Sets the tint its picture or text is multiplied by."),
+        boundMethod<&Node::getColor>("getColor", "", "The tint."),
+        boundMethod<&Node::setVisible>("setVisible", "visible", "Shows or hides the node and its children."),
+        boundMethod<&Node::isVisible>("isVisible", "", "Whether the node is shown."),
+        boundMethod<&Node::isRunning>("isRunning", "", "Whether the node is in the running scene."),
+        boundMethod<&Node::convertToNodeSpace>("convertToNodeSpace", "worldPoint",
+                                               "A point of the window (world space) in this node's space."),
+        boundMethod<&Node::convertToWorldSpace>("convertToWorldSpace", "nodePoint",
+                                                "A point of this node's space in the window (world space)."),
+        boundMethod<&Node::runAction>("runAction", "action", "Starts action on this node and returns it."),
+        boundMethod<&Node::stopAction>("stopAction", "action", "Stops action on this node."),
+        boundMethod<&Node::stopActionByTag>("stopActionByTag", "tag", "Stops the first running action with tag."),
+        boundMethod<&Node::stopAllActions>("stopAllActions", "", "Stops every action on this node."),
+        boundMethod<&Node::getActionByTag>("getActionByTag", "tag", "The first running action with tag, or nil."),
+        boundMethod<&Node::getNumberOfRunningActions>("getNumberOfRunningActions", "",
+                                                      "The number of actions running on this node."),
     });
-    defineClassOf<Scene>(L, ScriptName<Node>::value, {{"create", function<&Scene::create>}});
-    defineClassOf<Layer>(L, ScriptName<Node>::value, {{"create", function<&Layer::create>}});
-    defineClassOf<LayerColor>(L, ScriptName<Layer>::value, {{"create", layerColorCreate}});
-    defineClassOf<Sprite>(L, ScriptName<Node>::value, {
-        {"create", spriteCreate},
-        {"createWithSpriteFrameName", function<&Sprite::createWithSpriteFrameName>},
-        {"createWithSpriteFrame", function<&Sprite::createWithSpriteFrame>},
-        {"createWithTexture", function<static_cast<Sprite* (*)(Texture2D*)>(&Sprite::createWithTexture)>},
-        {"setTexture", spriteSetTexture},
-        {"getTexture", method<&Sprite::getTexture>},
-        {"setSpriteFrame", spriteSetSpriteFrame},
-        {"getSpriteFrame", method<&Sprite::getSpriteFrame>},
-        {"setTextureRect", method<static_cast<void (Sprite::*)(const Rect&, bool)>(&Sprite::setTextureRect)>},
-        {"getTextureRect", method<&Sprite::getTextureRect>},
-        {"setFlippedX", method<&Sprite::setFlippedX>},
-        {"setFlippedY", method<&Sprite::setFlippedY>},
-        {"isFlippedX", method<&Sprite::isFlippedX>},
-        {"isFlippedY", method<&Sprite::isFlippedY>},
+    defineClassOf<Scene>(L, ScriptName<Node>::value, "The root of what is drawn; the director runs one at a time.",
+                         {boundFunction<&Scene::create>("create", "", "A new empty scene.")});
+    defineClassOf<Layer>(L, ScriptName<Node>::value, "A full-window node that groups a screen's content.",
+                         {boundFunction<&Layer::create>("create", "", "A new layer the size of the window.")});
+    defineClassOf<LayerColor>(L, ScriptName<Layer>::value, "A layer filled with one colour and opacity.", {
+        luaFunction("create", layerColorCreate, "color?: engine.Color4, width?: number, height?: number",
+                    "engine.LayerColor",
+                    "A new colour layer (transparent black when no colour), the window's size unless given."),
     });
-    defineClassOf<TrueTypeLabel>(L, ScriptName<Node>::value, {
-        {"create", trueTypeLabelCreate},
-        {"setString", method<&TrueTypeLabel::setString>},
-        {"getString", method<&TrueTypeLabel::getString>},
-        {"setFontSize", method<&TrueTypeLabel::setFontSize>},
-        {"getFontSize", method<&TrueTypeLabel::getFontSize>},
-        {"setDimensions", method<&TrueTypeLabel::setDimensions>},
-        {"getDimensions", method<&TrueTypeLabel::getDimensions>},
-        {"setTextColor", method<&TrueTypeLabel::setTextColor>},
-        {"getTextColor", method<&TrueTypeLabel::getTextColor>},
+    defineClassOf<Sprite>(L, ScriptName<Node>::value, "A picture: a texture, or a rectangle of one.", {
+        luaFunction("create", spriteCreate, "file?: string", "engine.Sprite",
+                    "A new sprite of the picture file (found on the search paths), or an empty one; nil when the "
+                    "file does not load."),
+        boundFunction<&Sprite::createWithSpriteFrameName>("createWithSpriteFrameName", "frameName",
+                                                          "A new sprite of a frame of the sprite-frame cache."),
+        boundFunction<&Sprite::createWithSpriteFrame>("createWithSpriteFrame", "frame", "A new sprite of frame."),
+        boundFunction<static_cast<Sprite* (*)(Texture2D*)>(&Sprite::createWithTexture)>(
+            "createWithTexture", "texture", "A new sprite of the whole texture."),
+        luaMethod("setTexture", spriteSetTexture, "texture: engine.Texture2D|string", "",
+                  "Shows a texture, or the picture file of that name; nil shows nothing."),
+        boundMethod<&Sprite::getTexture>("getTexture", "", "The texture shown, or nil."),
+        luaMethod("setSpriteFrame", spriteSetSpriteFrame, "frame: engine.SpriteFrame|string", "",
+                  "Shows a sprite frame, or the cached frame of that name."),
+        boundMethod<&Sprite::getSpriteFrame>("getSpriteFrame", "", "The frame shown, or nil."),
+        boundMethod<static_cast<void (Sprite::*)(const Rect&, bool)>(&Sprite::setTextureRect)>(
+            "setTextureRect", "rect, rotated?", "Shows the rectangle of the texture, in pixels."),
+        boundMethod<&Sprite::getTextureRect>("getTextureRect", "", "The rectangle of the texture shown."),
+        boundMethod<&Sprite::setFlippedX>("setFlippedX", "flipped", "Mirrors the picture left to right."),
+        boundMethod<&Sprite::setFlippedY>("setFlippedY", "flipped", "Mirrors the picture top to bottom."),
+        boundMethod<&Sprite::isFlippedX>("isFlippedX", "", "Whether the picture is mirrored left to right."),
+        boundMethod<&Sprite::isFlippedY>("isFlippedY", "", "Whether the picture is mirrored top to bottom."),
     });
-    defineClassOf<BitmapFontLabel>(L, ScriptName<Node>::value, {
-        {"create", bitmapFontLabelCreate},
-        {"setString", method<&BitmapFontLabel::setString>},
-        {"getString", method<&BitmapFontLabel::getString>},
-        {"setWidthLimit", method<&BitmapFontLabel::setWidthLimit>},
+    defineClassOf<TrueTypeLabel>(L, ScriptName<Node>::value, "A line of text drawn with a TrueType font file.", {
+        luaFunction("create", trueTypeLabelCreate,
+                    "text: string, fontFile: string, fontSize: number, dimensions?: engine.Size, "
+                    "horizontal?: engine.TextHAlignment, vertical?: engine.TextVAlignment",
+                    "engine.TrueTypeLabel",
+                    "A new label; dimensions {0, 0} (the default) fit the text, alignments default to Left, Top."),
+        boundMethod<&TrueTypeLabel::setString>("setString", "text", "Replaces the text."),
+        boundMethod<&TrueTypeLabel::getString>("getString", "", "The text."),
+        boundMethod<&TrueTypeLabel::setFontSize>("setFontSize", "fontSize", "Sets the font size in design units."),
+        boundMethod<&TrueTypeLabel::getFontSize>("getFontSize", "", "The font size."),
+        boundMethod<&TrueTypeLabel::setDimensions>("setDimensions", "dimensions",
+                                                   "Sets the box the text is aligned in; {0, 0} fits the text."),
+        boundMethod<&TrueTypeLabel::getDimensions>("getDimensions", "", "The box the text is aligned in."),
+        boundMethod<&TrueTypeLabel::setTextColor>("setTextColor", "color", "Sets the colour of the glyphs."),
+        boundMethod<&TrueTypeLabel::getTextColor>("getTextColor", "", "The colour of the glyphs."),
+    });
+    defineClassOf<BitmapFontLabel>(L, ScriptName<Node>::value, "Text drawn with a bitmap font (.fnt and its page).", {
+        luaFunction("create", bitmapFontLabelCreate,
+                    "text: string, fntFile: string, widthLimit?: number, alignment?: engine.TextHAlignment",
+                    "engine.BitmapFontLabel",
+                    "A new label; widthLimit 0 (the default) never wraps, alignment defaults to Left."),
+        boundMethod<&BitmapFontLabel::setString>("setString", "text", "Replaces the text."),
+        boundMethod<&BitmapFontLabel::getString>("getString", "", "The text."),
+        boundMethod<&BitmapFontLabel::setWidthLimit>("setWidthLimit", "widthLimit",
+                                                     "Wraps lines wider than widthLimit; 0 never wraps."),
     });
     registerAlignments(L);
 }

@@ -66,38 +66,53 @@ SpriteFrameCache& spriteFrameCache() { return SpriteFrameCache::getInstance(); }
 }  // namespace
 
 void registerTextureBindings(lua_State* L) {
-    defineClassOf<Texture2D>(L, ScriptName<Ref>::value, {
-        {"getPixelsWide", method<&Texture2D::getPixelsWide>},
-        {"getPixelsHigh", method<&Texture2D::getPixelsHigh>},
-        {"getContentSize", method<&Texture2D::getContentSize>},
-        {"hasPremultipliedAlpha", method<&Texture2D::hasPremultipliedAlpha>},
-        {"setSmoothFiltering", method<&Texture2D::setSmoothFiltering>},
+    defineClassOf<Texture2D>(L, ScriptName<Ref>::value, "A picture loaded into the GPU.", {
+        boundMethod<&Texture2D::getPixelsWide>("getPixelsWide", "", "The width in pixels."),
+        boundMethod<&Texture2D::getPixelsHigh>("getPixelsHigh", "", "The height in pixels."),
+        boundMethod<&Texture2D::getContentSize>("getContentSize", "", "The size in design units."),
+        boundMethod<&Texture2D::hasPremultipliedAlpha>("hasPremultipliedAlpha", "",
+                                                       "Whether the colours are multiplied by their alpha."),
+        boundMethod<&Texture2D::setSmoothFiltering>("setSmoothFiltering", "smooth",
+                                                    "Smooth (true) or pixelated (false) when scaled."),
     });
-    defineClassOf<SpriteFrame>(L, ScriptName<Ref>::value, {
-        {"create", function<&createSpriteFrame>},
-        {"getTexture", method<&SpriteFrame::getTexture>},
-        {"getRect", method<&SpriteFrame::getRect>},
-        {"isRotated", method<&SpriteFrame::isRotated>},
-        {"getOffset", method<&SpriteFrame::getOffset>},
-        {"getOriginalSize", method<&SpriteFrame::getOriginalSize>},
+    defineClassOf<SpriteFrame>(L, ScriptName<Ref>::value, "A rectangle of a texture, as a sprite sheet names it.", {
+        boundFunction<&createSpriteFrame>("create", "texture, rect", "A new frame of the rectangle (pixels) of texture."),
+        boundMethod<&SpriteFrame::getTexture>("getTexture", "", "The texture the frame is cut from."),
+        boundMethod<&SpriteFrame::getRect>("getRect", "", "The rectangle in the texture, in pixels."),
+        boundMethod<&SpriteFrame::isRotated>("isRotated", "", "Whether the sheet stores the frame turned a quarter."),
+        boundMethod<&SpriteFrame::getOffset>("getOffset", "", "The offset of the trimmed picture from its centre."),
+        boundMethod<&SpriteFrame::getOriginalSize>("getOriginalSize", "", "The size before trimming."),
     });
-    defineClassOf<Animation>(L, ScriptName<Ref>::value, {
-        {"create", animationCreate},
-        {"getDelayPerUnit", method<&Animation::getDelayPerUnit>},
-        {"getLoops", method<&Animation::getLoops>},
-        {"getDuration", method<&Animation::getDuration>},
+    defineClassOf<Animation>(L, ScriptName<Ref>::value, "Frames shown one after another, for engine.Animate.", {
+        luaFunction("create", animationCreate,
+                    "frames: (engine.SpriteFrame|string)[], delayPerUnit: number, loops?: integer", "engine.Animation",
+                    "A new animation of frames (objects or cached frame names; unknown names are left out), "
+                    "delayPerUnit seconds each, played loops times (1 when left out)."),
+        boundMethod<&Animation::getDelayPerUnit>("getDelayPerUnit", "", "The seconds each frame shows."),
+        boundMethod<&Animation::getLoops>("getLoops", "", "How many times the frames play."),
+        boundMethod<&Animation::getDuration>("getDuration", "", "The seconds of one play of all frames."),
     });
-    defineSingletonTable(L, "engine.TextureCache", {
-        {"addImage", singletonMethod<&textureCache, kAddImageByName>},
-        {"getTextureForKey", singletonMethod<&textureCache, &TextureCache::getTextureForKey>},
-        {"removeTextureForKey", singletonMethod<&textureCache, &TextureCache::removeTextureForKey>},
-        {"removeUnusedTextures", singletonMethod<&textureCache, &TextureCache::removeUnusedTextures>},
+    defineSingletonTable(L, "engine.TextureCache", "The loaded textures, by file name.", {
+        boundSingletonCall<&textureCache, kAddImageByName>("addImage", "path",
+                                                            "The texture of a picture file, loaded on first use."),
+        boundSingletonCall<&textureCache, &TextureCache::getTextureForKey>("getTextureForKey", "pathOrKey",
+                                                                           "The texture loaded under that name, or nil."),
+        boundSingletonCall<&textureCache, &TextureCache::removeTextureForKey>(
+            "removeTextureForKey", "pathOrKey", "Forgets the texture (it goes when nothing else holds it)."),
+        boundSingletonCall<&textureCache, &TextureCache::removeUnusedTextures>(
+            "removeUnusedTextures", "", "Forgets every texture that nothing else holds."),
     });
-    defineSingletonTable(L, "engine.SpriteFrameCache", {
-        {"addSpriteFramesWithFile", addSpriteFramesWithFile},
-        {"getSpriteFrameByName", singletonMethod<&spriteFrameCache, &SpriteFrameCache::getSpriteFrameByName>},
-        {"removeSpriteFrameByName", singletonMethod<&spriteFrameCache, &SpriteFrameCache::removeSpriteFrameByName>},
-        {"removeUnusedSpriteFrames", singletonMethod<&spriteFrameCache, &SpriteFrameCache::removeUnusedSpriteFrames>},
+    defineSingletonTable(L, "engine.SpriteFrameCache", "The sprite frames of the loaded sheets, by frame name.", {
+        luaSingletonCall("addSpriteFramesWithFile", addSpriteFramesWithFile, "sheet: string, textureFile?: string",
+                         "boolean",
+                         "Loads the frames of a sprite-sheet description (.plist) with its picture (named by the sheet "
+                         "unless given); whether it loaded."),
+        boundSingletonCall<&spriteFrameCache, &SpriteFrameCache::getSpriteFrameByName>(
+            "getSpriteFrameByName", "name", "The frame of that name, or nil."),
+        boundSingletonCall<&spriteFrameCache, &SpriteFrameCache::removeSpriteFrameByName>(
+            "removeSpriteFrameByName", "name", "Forgets the frame of that name."),
+        boundSingletonCall<&spriteFrameCache, &SpriteFrameCache::removeUnusedSpriteFrames>(
+            "removeUnusedSpriteFrames", "", "Forgets every frame that nothing else holds."),
     });
 }
 

@@ -3,6 +3,7 @@
 //
 // A touch reaches Lua as a table {id =, x =, y =, previousX =, previousY =, startX =,
 // startY =} in design units; the began function claims the touch by returning true.
+#include <iterator>
 #include <lua.hpp>
 #include "engine/2d/node.h"
 #include "engine/app/director.h"
@@ -16,20 +17,38 @@ namespace engine::lua {
 
 namespace {
 
-void setField(lua_State* L, const char* name, double value) {
-    lua_pushnumber(L, value);
-    lua_setfield(L, -2, name);
-}
+// The fields of the touch record, as handlers get it and as the reference describes it.
+struct TouchField {
+    const char* name;
+    const char* kind;
+    const char* summary;
+    double (*read)(const Touch& touch);
+};
+const TouchField kTouchFields[] = {
+    {"id", "integer", "the finger's number, the same from began to ended",
+     [](const Touch& t) { return double(t.getId()); }},
+    {"x", "number", "where the finger is, in design units", [](const Touch& t) { return double(t.getLocation().x); }},
+    {"y", "number", "", [](const Touch& t) { return double(t.getLocation().y); }},
+    {"previousX", "number", "where it was at the previous report",
+     [](const Touch& t) { return double(t.getPreviousLocation().x); }},
+    {"previousY", "number", "", [](const Touch& t) { return double(t.getPreviousLocation().y); }},
+    {"startX", "number", "where it began", [](const Touch& t) { return double(t.getStartLocation().x); }},
+    {"startY", "number", "", [](const Touch& t) { return double(t.getStartLocation().y); }},
+};
+constexpr const char* kTouchShape = "engine.Touch";
 
 void pushTouch(lua_State* L, const Touch& touch) {
-    lua_createtable(L, 0, 7);
-    setField(L, "id", touch.getId());
-    setField(L, "x", touch.getLocation().x);
-    setField(L, "y", touch.getLocation().y);
-    setField(L, "previousX", touch.getPreviousLocation().x);
-    setField(L, "previousY", touch.getPreviousLocation().y);
-    setField(L, "startX", touch.getStartLocation().x);
-    setField(L, "startY", touch.getStartLocation().y);
+    lua_createtable(L, 0, static_cast<int>(std::size(kTouchFields)));
+    for (const TouchField& field : kTouchFields) {
+        lua_pushnumber(L, field.read(touch));
+        lua_setfield(L, -2, field.name);
+    }
+}
+
+void defineTouchShape(lua_State* L) {
+    ApiShape shape{kTouchShape, "A touch as its handlers get it, in design units with y up.", {}};
+    for (const TouchField& field : kTouchFields) shape.fields.push_back({field.name, field.kind, false, field.summary});
+    defineShape(L, std::move(shape));
 }
 
 // Calls function with the touch; true when it ran and its first result is true.
@@ -101,25 +120,42 @@ int removeListenersForNode(lua_State* L) {
 }  // namespace
 
 void registerTouchBindings(lua_State* L) {
-    defineClassOf<EventListener>(L, ScriptName<Ref>::value, {
-        {"setEnabled", method<&EventListener::setEnabled>},
-        {"isEnabled", method<&EventListener::isEnabled>},
-        {"isRegistered", method<&EventListener::isRegistered>},
+    defineTouchShape(L);
+    defineClassOf<EventListener>(L, ScriptName<Ref>::value, "Receives events while registered with the dispatcher.", {
+        boundMethod<&EventListener::setEnabled>("setEnabled", "enabled", "Turns the listener on or off."),
+        boundMethod<&EventListener::isEnabled>("isEnabled", "", "Whether the listener is on."),
+        boundMethod<&EventListener::isRegistered>("isRegistered", "", "Whether the dispatcher holds the listener."),
     });
-    defineClassOf<EventListenerTouchOneByOne>(L, ScriptName<EventListener>::value, {
-        {"create", function<&EventListenerTouchOneByOne::create>},
-        {"setSwallowTouches", method<&EventListenerTouchOneByOne::setSwallowTouches>},
-        {"isSwallowTouches", method<&EventListenerTouchOneByOne::isSwallowTouches>},
-        {"setOnTouchBegan", setOnTouchBegan},
-        {"setOnTouchMoved", setOnTouchPhase<&EventListenerTouchOneByOne::onTouchMoved>},
-        {"setOnTouchEnded", setOnTouchPhase<&EventListenerTouchOneByOne::onTouchEnded>},
-        {"setOnTouchCancelled", setOnTouchPhase<&EventListenerTouchOneByOne::onTouchCancelled>},
+    defineClassOf<EventListenerTouchOneByOne>(L, ScriptName<EventListener>::value,
+                                              "Lua functions for the phases of one touch at a time.", {
+        boundFunction<&EventListenerTouchOneByOne::create>("create", "", "A new touch listener without handlers."),
+        boundMethod<&EventListenerTouchOneByOne::setSwallowTouches>(
+            "setSwallowTouches", "swallow", "Whether a touch this listener claims reaches no listener after it."),
+        boundMethod<&EventListenerTouchOneByOne::isSwallowTouches>("isSwallowTouches", "",
+                                                                   "Whether claimed touches are swallowed."),
+        luaMethod("setOnTouchBegan", setOnTouchBegan, "handler: fun(touch: engine.Touch): boolean", "",
+                  "Called when a finger goes down; only a touch it returns true for is claimed and gets the other "
+                  "phases. nil removes it."),
+        luaMethod("setOnTouchMoved", setOnTouchPhase<&EventListenerTouchOneByOne::onTouchMoved>,
+                  "handler: fun(touch: engine.Touch)", "", "Called when a claimed touch moves; nil removes it."),
+        luaMethod("setOnTouchEnded", setOnTouchPhase<&EventListenerTouchOneByOne::onTouchEnded>,
+                  "handler: fun(touch: engine.Touch)", "", "Called when a claimed touch lifts; nil removes it."),
+        luaMethod("setOnTouchCancelled", setOnTouchPhase<&EventListenerTouchOneByOne::onTouchCancelled>,
+                  "handler: fun(touch: engine.Touch)", "",
+                  "Called when the system takes a claimed touch away; nil removes it."),
     });
-    defineSingletonTable(L, "engine.EventDispatcher", {
-        {"addSceneGraphListener", singletonMethod<&dispatcher, &EventDispatcher::addSceneGraphListener>},
-        {"addFixedPriorityListener", singletonMethod<&dispatcher, &EventDispatcher::addFixedPriorityListener>},
-        {"removeListener", singletonMethod<&dispatcher, &EventDispatcher::removeListener>},
-        {"removeListenersForNode", removeListenersForNode},
+    defineSingletonTable(L, "engine.EventDispatcher", "Delivers touches and events to the registered listeners.", {
+        boundSingletonCall<&dispatcher, &EventDispatcher::addSceneGraphListener>(
+            "addSceneGraphListener", "listener, node",
+            "Registers listener for node: it hears while node is in the running scene, nodes drawn on top first."),
+        boundSingletonCall<&dispatcher, &EventDispatcher::addFixedPriorityListener>(
+            "addFixedPriorityListener", "listener, priority",
+            "Registers listener at a fixed priority, not 0: negative ones hear before the scene's nodes, "
+            "positive ones after, lower first."),
+        boundSingletonCall<&dispatcher, &EventDispatcher::removeListener>("removeListener", "listener",
+                                                                          "Unregisters listener."),
+        luaSingletonCall("removeListenersForNode", removeListenersForNode, "node: engine.Node, recursive?: boolean", "",
+                         "Unregisters the listeners of node (and of its children when recursive)."),
     });
 }
 

@@ -47,20 +47,26 @@ int imageViewCreate(lua_State* L) {
 }  // namespace
 
 void registerUiBindings(lua_State* L) {
-    defineClassOf<ui::Widget>(L, ScriptName<Node>::value, {
-        {"create", function<&ui::Widget::create>},
-        {"setTouchEnabled", method<&ui::Widget::setTouchEnabled>},
-        {"isTouchEnabled", method<&ui::Widget::isTouchEnabled>},
-        {"setSwallowTouches", method<&ui::Widget::setSwallowTouches>},
-        {"isSwallowTouches", method<&ui::Widget::isSwallowTouches>},
-        {"addClickEventListener", widgetAddClickEventListener},
-        {"hitTest", method<&ui::Widget::hitTest>},
+    defineClassOf<ui::Widget>(L, ScriptName<Node>::value, "A node that takes touches on its rectangle and clicks.", {
+        boundFunction<&ui::Widget::create>("create", "", "A new widget (touches off)."),
+        boundMethod<&ui::Widget::setTouchEnabled>("setTouchEnabled", "enabled",
+                                                  "Whether the widget claims touches that hit it."),
+        boundMethod<&ui::Widget::isTouchEnabled>("isTouchEnabled", "", "Whether the widget claims touches."),
+        boundMethod<&ui::Widget::setSwallowTouches>("setSwallowTouches", "swallow",
+                                                    "Whether a claimed touch reaches nothing below (default true)."),
+        boundMethod<&ui::Widget::isSwallowTouches>("isSwallowTouches", "", "Whether claimed touches are swallowed."),
+        luaMethod("addClickEventListener", widgetAddClickEventListener, "handler: fun(widget: engine.Widget)", "",
+                  "Called with the widget when a touch that began on it ends on it; nil removes it."),
+        boundMethod<&ui::Widget::hitTest>("hitTest", "worldPoint", "Whether a window point falls on the widget."),
     });
-    defineClassOf<ui::ImageView>(L, ScriptName<ui::Widget>::value, {
-        {"create", imageViewCreate},
-        {"loadTexture", method<&ui::ImageView::loadTexture>},
-        {"getTexture", method<&ui::ImageView::getTexture>},
-        {"getTextureFile", method<&ui::ImageView::getTextureFile>},
+    defineClassOf<ui::ImageView>(L, ScriptName<ui::Widget>::value,
+                                 "A widget showing a picture; pixel-tested pictures take touches only where opaque.", {
+        luaFunction("create", imageViewCreate, "file?: string", "engine.ImageView",
+                    "A new image widget of the picture file, or an empty one."),
+        boundMethod<&ui::ImageView::loadTexture>("loadTexture", "file",
+                                                 "Shows the picture file and takes its size; whether it loaded."),
+        boundMethod<&ui::ImageView::getTexture>("getTexture", "", "The texture shown, or nil."),
+        boundMethod<&ui::ImageView::getTextureFile>("getTextureFile", "", "The name last given to loadTexture."),
     });
 }
 

@@ -5,7 +5,8 @@
 //   singletonMethod<&instanceOf, &TextureCache::addImage>
 //                                      called with ":" on the class table of a singleton
 //                                      (argument 1 is ignored), parameters from argument 2
-// Each parameter is read with Value<T>::read and each result pushed with Value<T>::push:
+// Each parameter is read with Value<T>::read and each result pushed with Value<T>::push,
+// and Value<T>::kind() names its kind for the reference (lua_api.h):
 // bool, integers and floating point numbers, text, points, sizes, rectangles, colours,
 // engine objects (by ScriptName of their static type; nil reads as null) and vectors of
 // objects (Lua arrays). A parameter that does not read logs the bridge's type complaint
@@ -40,6 +41,7 @@ template <>
 struct Value<bool> {
     static std::optional<bool> read(lua_State* L, int index, const char* fn) { return readStrictBoolean(L, index, fn); }
     static void push(lua_State* L, bool value) { lua_pushboolean(L, value); }
+    static std::string kind() { return "boolean"; }
 };
 
 // Integers of 32 bits or less, signed or not (enums by their numeric value).
@@ -52,6 +54,7 @@ struct Value<T, std::enable_if_t<(std::is_integral_v<T> || std::is_enum_v<T>) &&
         return static_cast<T>(*value);
     }
     static void push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
+    static std::string kind() { return "integer"; }
 };
 
 template <typename T>
@@ -61,6 +64,7 @@ struct Value<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         return value ? std::optional<T>(static_cast<T>(*value)) : std::nullopt;
     }
     static void push(lua_State* L, T value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
+    static std::string kind() { return "number"; }
 };
 
 template <>
@@ -69,36 +73,42 @@ struct Value<std::string> {
         return readStrictText(L, index, fn);
     }
     static void push(lua_State* L, const std::string& value) { lua_pushlstring(L, value.data(), value.size()); }
+    static std::string kind() { return "string"; }
 };
 
 template <>
 struct Value<Vec2> {
     static std::optional<Vec2> read(lua_State* L, int index, const char* fn) { return readPoint(L, index, fn); }
     static void push(lua_State* L, Vec2 value) { pushPoint(L, value); }
+    static std::string kind() { return kPointShape; }
 };
 
 template <>
 struct Value<Size> {
     static std::optional<Size> read(lua_State* L, int index, const char* fn) { return readSize(L, index, fn); }
     static void push(lua_State* L, Size value) { pushSize(L, value); }
+    static std::string kind() { return kSizeShape; }
 };
 
 template <>
 struct Value<Rect> {
     static std::optional<Rect> read(lua_State* L, int index, const char* fn) { return readRect(L, index, fn); }
     static void push(lua_State* L, const Rect& value) { pushRect(L, value); }
+    static std::string kind() { return kRectShape; }
 };
 
 template <>
 struct Value<Color3B> {
     static std::optional<Color3B> read(lua_State* L, int index, const char* fn) { return readColor3(L, index, fn); }
     static void push(lua_State* L, Color3B value) { pushColor(L, value); }
+    static std::string kind() { return kColor3Shape; }
 };
 
 template <>
 struct Value<Color4B> {
     static std::optional<Color4B> read(lua_State* L, int index, const char* fn) { return readColor4(L, index, fn); }
     static void push(lua_State* L, Color4B value) { pushColor(L, value); }
+    static std::string kind() { return kColor4Shape; }
 };
 
 // Reads a live object of class ScriptName<T> (or derived) at index; nil, absent or
@@ -122,6 +132,7 @@ struct Value<T*, std::enable_if_t<std::is_base_of_v<Ref, T>>> {
         using Plain = std::remove_const_t<T>;
         pushObjectOfDynamicType(L, const_cast<Plain*>(object), ScriptName<Plain>::value);
     }
+    static std::string kind() { return ScriptName<std::remove_const_t<T>>::value; }
 };
 
 template <typename T>
@@ -133,6 +144,7 @@ struct Value<std::vector<T*>, std::enable_if_t<std::is_base_of_v<Ref, T>>> {
             lua_rawseti(L, -2, static_cast<int>(i + 1));
         }
     }
+    static std::string kind() { return Value<T*>::kind() + "[]"; }
 };
 
 // Pushes a new object as the one result of a binding; returns 1, the result count.
@@ -233,11 +245,74 @@ int singletonMethod(lua_State* L) {
     return detail::callOn<M, Class, 2>(L, object);
 }
 
-// Defines the class of T (ScriptName<T>) with parent and binds T for pushes by dynamic type.
+// --- registration entries with descriptions taken from the C++ types ---------------------
+
+namespace detail {
+
+template <typename R>
+std::string resultKinds() {
+    if constexpr (std::is_void_v<R>) {
+        return std::string();
+    } else {
+        return Value<std::remove_cv_t<std::remove_reference_t<R>>>::kind();
+    }
+}
+
+// "name: kind, ..." from the names given ("tag" or "x, y") and the kinds of Arguments;
+// a problem when their counts differ.
+template <typename Arguments, std::size_t... I>
+std::string namedParameters(const char* names, std::string& r_problem, std::index_sequence<I...>) {
+    const std::vector<std::string> kinds{Value<std::tuple_element_t<I, Arguments>>::kind()...};
+    const std::vector<std::string> given = splitKinds(names);
+    if (given.size() != kinds.size()) {
+        r_problem = std::to_string(given.size()) + " parameter names for " + std::to_string(kinds.size()) +
+                    " parameters";
+        return std::string();
+    }
+    std::string text;
+    for (std::size_t i = 0; i < kinds.size(); ++i) text += (i ? ", " : "") + given[i] + ": " + kinds[i];
+    return text;
+}
+
+template <typename F>
+Method boundEntry(const char* name, int (*function)(lua_State*), CallStyle style, const char* names,
+                  const char* summary) {
+    using Sig = Signature<F>;
+    using Arguments = typename Sig::Arguments;
+    std::string problem;
+    std::string parameters =
+        namedParameters<Arguments>(names, problem, std::make_index_sequence<std::tuple_size_v<Arguments>>{});
+    return Method{name, function, style, std::move(parameters), resultKinds<typename Sig::Result>(), summary,
+                  std::move(problem)};
+}
+
+}  // namespace detail
+
+// The entry of method<M> named name; names are the C++ parameters' names in order.
+template <auto M>
+Method boundMethod(const char* name, const char* names, const char* summary) {
+    return detail::boundEntry<decltype(M)>(name, method<M>, CallStyle::Method, names, summary);
+}
+
+// The entry of function<F>.
+template <auto F>
+Method boundFunction(const char* name, const char* names, const char* summary) {
+    return detail::boundEntry<decltype(F)>(name, function<F>, CallStyle::ClassFunction, names, summary);
+}
+
+// The entry of singletonMethod<Instance, M>.
+template <auto Instance, auto M>
+Method boundSingletonCall(const char* name, const char* names, const char* summary) {
+    return detail::boundEntry<decltype(M)>(name, singletonMethod<Instance, M>, CallStyle::SingletonCall, names,
+                                           summary);
+}
+
+// Defines the class of T (ScriptName<T>) with parent and binds T for pushes by dynamic
+// type and for casts.
 template <typename T>
-void defineClassOf(lua_State* L, const char* parent, std::initializer_list<Method> methods) {
-    defineClass(L, ScriptName<T>::value, parent, methods);
-    bindType(typeid(T), ScriptName<T>::value);
+void defineClassOf(lua_State* L, const char* parent, const char* summary, std::initializer_list<Method> methods) {
+    defineClass(L, ScriptName<T>::value, parent, summary, methods);
+    bindType(typeid(T), ScriptName<T>::value, [](const Ref* object) { return dynamic_cast<const T*>(object) != nullptr; });
 }
 
 }  // namespace engine::lua

@@ -1,5 +1,6 @@
 #include "engine/script/lua_class.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <lua.hpp>
@@ -11,11 +12,60 @@ namespace engine::lua {
 
 namespace {
 
-// Class names by C++ type, for pushes by dynamic type. Process-wide: a type's class name
-// does not depend on the state.
+// Class names by C++ type, for pushes by dynamic type, and the instance tests by class
+// name, for casts. Process-wide: a type's class name does not depend on the state.
 std::unordered_map<std::type_index, std::string>& boundTypes() {
     static std::unordered_map<std::type_index, std::string> types;
     return types;
+}
+std::unordered_map<std::string, InstanceTest>& instanceTests() {
+    static std::unordered_map<std::string, InstanceTest> tests;
+    return tests;
+}
+
+Method entry(CallStyle style, const char* name, int (*function)(lua_State*), std::string parameters,
+             std::string results, const char* summary) {
+    return Method{name, function, style, std::move(parameters), std::move(results), summary, std::string()};
+}
+
+ApiFunction describe(const Method& method, CallStyle style, const std::string& owner,
+                     std::vector<std::string>& problems) {
+    const std::string where = owner + "." + method.name;
+    if (!method.problem.empty()) problems.push_back(where + ": " + method.problem);
+    if (!method.summary || !*method.summary) problems.push_back(where + ": no summary");
+    return ApiFunction{method.name, style, parseParameters(method.parameters, where, problems),
+                       splitKinds(method.results), method.summary ? method.summary : ""};
+}
+
+// Records methods in the class entry of L's catalogue (made when missing); a function
+// registered again replaces its entry.
+void recordMethods(lua_State* L, const char* className, std::initializer_list<Method> methods) {
+    ApiCatalogue& catalogue = apiCatalogueOf(L);
+    ApiClass* entry = catalogue.findClass(className);
+    if (!entry) {
+        catalogue.classes.push_back(ApiClass{className, "", false, "", {}});
+        entry = &catalogue.classes.back();
+    }
+    for (const Method& method : methods) {
+        ApiFunction described = describe(method, method.style, className, catalogue.problems);
+        auto known = std::find_if(entry->functions.begin(), entry->functions.end(),
+                                  [&](const ApiFunction& f) { return f.name == described.name; });
+        if (known != entry->functions.end()) {
+            *known = std::move(described);
+        } else {
+            entry->functions.push_back(std::move(described));
+        }
+    }
+}
+
+void recordClass(lua_State* L, const char* name, const char* parent, bool singleton, const char* summary) {
+    recordMethods(L, name, {});
+    ApiCatalogue& catalogue = apiCatalogueOf(L);
+    ApiClass* entry = catalogue.findClass(name);
+    entry->parent = parent ? parent : "";
+    entry->singleton = singleton;
+    entry->summary = summary ? summary : "";
+    if (entry->summary.empty()) catalogue.problems.push_back(std::string(name) + ": no summary");
 }
 
 // Pushes the module table a class name lives in ("engine" for "engine.Node"; the globals
@@ -117,20 +167,56 @@ int typeOfFunction(lua_State* L) {
     return 1;
 }
 
+// engine.cast(value, className): the same object under className when it is one.
+int castFunction(lua_State* L) {
+    const std::optional<std::string> name = readStrictText(L, 2, "engine.cast");
+    if (!name) return 0;
+    const std::string className = qualifiedClassName(*name);
+    if (!isClassDefined(L, className.c_str())) {
+        logAt(LogLevel::Error, kDefaultLogTag, "[LUA ERROR] engine.cast: unknown class %s", className.c_str());
+        return 0;
+    }
+    Ref* object = toObject(L, 1, kRefTypeName);
+    if (!object || !isInstanceOfClass(object, className)) return 0;
+    pushObject(L, object, className.c_str());
+    return 1;
+}
+
 }  // namespace
 
-void defineClass(lua_State* L, const char* name, const char* parent, std::initializer_list<Method> methods) {
+Method luaMethod(const char* name, int (*function)(lua_State*), std::string parameters, std::string results,
+                 const char* summary) {
+    return entry(CallStyle::Method, name, function, std::move(parameters), std::move(results), summary);
+}
+
+Method luaFunction(const char* name, int (*function)(lua_State*), std::string parameters, std::string results,
+                   const char* summary) {
+    return entry(CallStyle::ClassFunction, name, function, std::move(parameters), std::move(results), summary);
+}
+
+Method luaSingletonCall(const char* name, int (*function)(lua_State*), std::string parameters, std::string results,
+                        const char* summary) {
+    return entry(CallStyle::SingletonCall, name, function, std::move(parameters), std::move(results), summary);
+}
+
+void defineClass(lua_State* L, const char* name, const char* parent, const char* summary,
+                 std::initializer_list<Method> methods) {
     if (!isClassDefined(L, name)) createClass(L, name, parent);
+    recordClass(L, name, parent && isClassDefined(L, parent) ? parent : nullptr, false, summary);
     addMethods(L, name, methods);
 }
 
-void defineSingletonTable(lua_State* L, const char* name, std::initializer_list<Method> methods) {
-    defineClass(L, name, nullptr, methods);
+void defineSingletonTable(lua_State* L, const char* name, const char* summary, std::initializer_list<Method> methods) {
+    if (!isClassDefined(L, name)) createClass(L, name, nullptr);
+    recordClass(L, name, nullptr, true, summary);
     pushClassTable(L, name);
     lua_pushvalue(L, -1);
     lua_pushcclosure(L, returnFirstUpvalue, 1);
     lua_setfield(L, -2, "getInstance");
     lua_pop(L, 1);
+    recordMethods(L, name, {luaFunction("getInstance", returnFirstUpvalue, "", name,
+                                        "The class table itself, on which the singleton's functions are called.")});
+    addMethods(L, name, methods);
 }
 
 void addMethods(lua_State* L, const char* name, std::initializer_list<Method> methods) {
@@ -140,6 +226,39 @@ void addMethods(lua_State* L, const char* name, std::initializer_list<Method> me
     }
     addMethodsToPushedTable(L, name, methods);
     lua_pop(L, 1);
+    recordMethods(L, name, methods);
+}
+
+void defineModuleFunctions(lua_State* L, const char* module, std::initializer_list<Method> functions) {
+    lua_getglobal(L, module);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, module);
+    }
+    ApiCatalogue& catalogue = apiCatalogueOf(L);
+    for (const Method& function : functions) {
+        lua_pushcfunction(L, function.function);
+        lua_setfield(L, -2, function.name);
+        catalogue.moduleFunctions.push_back(describe(function, CallStyle::ClassFunction, module, catalogue.problems));
+    }
+    lua_pop(L, 1);
+}
+
+void defineEnum(lua_State* L, const char* name, const char* summary,
+                std::initializer_list<std::pair<const char*, int>> values) {
+    const std::string field = pushModuleOf(L, name);
+    lua_createtable(L, 0, static_cast<int>(values.size()));
+    ApiEnum described{name, summary, {}};
+    for (const auto& [valueName, value] : values) {
+        lua_pushnumber(L, value);
+        lua_setfield(L, -2, valueName);
+        described.values.emplace_back(valueName, value);
+    }
+    lua_setfield(L, -2, field.c_str());
+    lua_pop(L, 1);
+    apiCatalogueOf(L).enums.push_back(std::move(described));
 }
 
 bool isClassDefined(lua_State* L, const char* name) {
@@ -165,11 +284,19 @@ bool isClassDerivedFrom(lua_State* L, const char* name, const char* parent) {
     return derived;
 }
 
-void bindType(const std::type_info& type, const char* name) { boundTypes()[std::type_index(type)] = name; }
+void bindType(const std::type_info& type, const char* name, InstanceTest isInstance) {
+    boundTypes()[std::type_index(type)] = name;
+    instanceTests()[name] = isInstance;
+}
 
 const char* boundTypeName(const std::type_index& type) {
     const auto found = boundTypes().find(type);
     return found == boundTypes().end() ? nullptr : found->second.c_str();
+}
+
+bool isInstanceOfClass(const Ref* object, const std::string& name) {
+    const auto found = instanceTests().find(name);
+    return object && found != instanceTests().end() && found->second(object);
 }
 
 const char* functionName(lua_State* L) {
@@ -178,12 +305,15 @@ const char* functionName(lua_State* L) {
 }
 
 void installTypeFunctions(lua_State* L) {
-    pushModuleOf(L, "engine.isKindOf");
-    lua_pushcfunction(L, isKindOfFunction);
-    lua_setfield(L, -2, "isKindOf");
-    lua_pushcfunction(L, typeOfFunction);
-    lua_setfield(L, -2, "typeOf");
-    lua_pop(L, 1);
+    defineModuleFunctions(L, "engine", {
+        luaFunction("isKindOf", isKindOfFunction, "value: any, className: string", "boolean",
+                    "Whether value is an engine object whose class is className or derives from it."),
+        luaFunction("typeOf", typeOfFunction, "value: any", "string",
+                    "The class name of an engine object (\"engine.Sprite\"); nothing for other values."),
+        luaFunction("cast", castFunction, "value: any, className: string", "engine.Ref|nil",
+                    "The same object under className when it is one (an object handed over as engine.Ref), "
+                    "else nil."),
+    });
 }
 
 }  // namespace engine::lua

@@ -15,6 +15,16 @@ struct lua_State;
 
 namespace engine::lua {
 
+// The shapes' names as the reference writes their kinds.
+inline constexpr const char* kPointShape = "engine.Point";
+inline constexpr const char* kSizeShape = "engine.Size";
+inline constexpr const char* kRectShape = "engine.Rect";
+inline constexpr const char* kColor3Shape = "engine.Color3";
+inline constexpr const char* kColor4Shape = "engine.Color4";
+
+// Records the shapes above, with their fields, in L's catalogue (lua_api.h).
+void defineValueShapes(lua_State* L);
+
 void pushPoint(lua_State* L, Vec2 point);
 void pushSize(lua_State* L, Size size);
 void pushRect(lua_State* L, const Rect& rect);

@@ -240,7 +240,7 @@ std::optional<PlistValue> parsePropertyList(const char* data, std::size_t length
     PlistBuilder builder;
     SaxParser parser;
     parser.setDelegate(&builder);
-    if (!parser.parse(data, length)) {
+    if (!parser.parse(data, length, source)) {
         logAt(LogLevel::Error, kLogTag, "PLIST: %s is not well-formed XML", source.c_str());
         return std::nullopt;
     }

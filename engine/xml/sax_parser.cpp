@@ -67,10 +67,11 @@ using ExpatParser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ExpatPars
 
 }  // namespace
 
-bool SaxParser::parse(const char* data, std::size_t length) {
+bool SaxParser::parse(const char* data, std::size_t length, const std::string& source) {
     // expat takes the length as an int; a gathered text piece is bounded by it as well.
     if (length > static_cast<std::size_t>(INT_MAX)) {
-        logAt(LogLevel::Error, kLogTag, "XML: document of %zu bytes is too large", length);
+        logAt(LogLevel::Error, kLogTag, "XML: %s%sdocument of %zu bytes is too large", source.c_str(),
+              source.empty() ? "" : ": ", length);
         return false;
     }
     ExpatParser parser(XML_ParserCreate("UTF-8"));
@@ -87,7 +88,8 @@ bool SaxParser::parse(const char* data, std::size_t length) {
     const bool wellFormed = XML_Parse(parser.get(), data, static_cast<int>(length), XML_TRUE) == XML_STATUS_OK;
     forwarder.flushText();
     if (!wellFormed) {
-        logAt(LogLevel::Warning, kLogTag, "XML: %s at line %lu, column %lu",
+        const std::string named = source.empty() ? std::string() : source + ": ";
+        logAt(LogLevel::Warning, kLogTag, "XML: %s%s at line %lu, column %lu", named.c_str(),
               XML_ErrorString(XML_GetErrorCode(parser.get())),
               static_cast<unsigned long>(XML_GetCurrentLineNumber(parser.get())),
               static_cast<unsigned long>(XML_GetCurrentColumnNumber(parser.get())));
@@ -98,7 +100,7 @@ bool SaxParser::parse(const char* data, std::size_t length) {
 bool SaxParser::parseFile(const std::string& filename) {
     const std::string document = FileUtils::getInstance().getDataFromFile(filename);
     if (document.empty()) return false;
-    return parse(document.data(), document.size());
+    return parse(document.data(), document.size(), filename);
 }
 
 }  // namespace engine

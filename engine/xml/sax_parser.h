@@ -6,7 +6,8 @@
 // sections delivered as text. A run of white space between tags produces no event; the
 // XML declaration, comments and processing instructions produce none either. On a
 // malformed document the events before the fault have been delivered, and parse
-// returns false (with a log line). Text split by a comment or a processing instruction
+// returns false with a warning that names the document (its file, when it has one), the
+// fault and where it is. Text split by a comment or a processing instruction
 // is still one piece: only tags end a text node. The context argument of every callback
 // is the SaxParser that delivers it.
 #pragma once
@@ -29,8 +30,9 @@ class SaxParser {
 public:
     void setDelegate(SaxDelegate* delegate) { delegate_ = delegate; }
     // Parses a document in memory; false on a malformed document. Without a delegate it
-    // only checks the document.
-    bool parse(const char* data, std::size_t length);
+    // only checks the document. source names the document in the warning (a file name);
+    // empty for a text that has none.
+    bool parse(const char* data, std::size_t length, const std::string& source = std::string());
     // Reads the file through the search paths and parses it; false when missing or malformed.
     bool parseFile(const std::string& filename);
 

@@ -10,8 +10,12 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = desktop::parseHostOptions(arguments, error);
     if (!options) {
-        std::fprintf(stderr, "vellum-desktop: %s\n%s", error.c_str(), desktop::kHostUsage);
+        std::fprintf(stderr, "vellum-desktop: %s (--help lists the options)\n", error.c_str());
         return 2;
+    }
+    if (options->help) {
+        std::fputs(desktop::kHostUsage, stdout);
+        return 0;
     }
     options->commandLine.assign(argv, argv + argc);
     return desktop::runDesktopHost(*options);

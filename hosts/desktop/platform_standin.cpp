@@ -62,7 +62,7 @@ void showDrawnDialog(engine::Scene* scene, const std::string& eventName, const s
                      const std::string& message, const std::string& buttonText, bool pressItself, float delay) {
     const engine::Size window = engine::Director::getInstance()->getWinSize();
     engine::LayerColor* overlay = engine::LayerColor::create({0, 0, 0, 150}, window.width, window.height);
-    engine::LayerColor* panel = engine::LayerColor::create({36, 40, 58, 240}, kPanelWidth, kPanelHeight);
+    engine::LayerColor* panel = engine::LayerColor::create({36, 40, 58, 255}, kPanelWidth, kPanelHeight);
     panel->setPosition((window.width - kPanelWidth) / 2, (window.height - kPanelHeight) / 2);
     overlay->addChild(panel);
 

@@ -68,6 +68,27 @@ TEST_F(GameVersionTest, ScriptMissingFromTheMapIsLookedForCompiled) {
     EXPECT_EQ(GameVersion::getResNameByName("luaScript/main.lua"), "luaScript/main.luac");
 }
 
+// Only a name that ends in ".lua" has a compiled form to fall back to; a name that merely
+// holds ".lua" elsewhere maps as any other name, with or without a map, and in the map
+// under its own name it is found there.
+TEST_F(GameVersionTest, NamesHoldingLuaElsewhereHaveNoCompiledFallback) {
+    const char* const names[] = {"ui/readme.lua.txt", "a.lua.bak", "x.luax", "luaScript/x.luax",
+                                 "luaScript/a.lua/b.png", "notes.lua2"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        GameVersion::setResMap(Json::Value());
+        EXPECT_EQ(GameVersion::getResNameByName(name), name);
+        setMap({{"luaScript/main.luac", "v"}});
+        EXPECT_EQ(GameVersion::getResNameByName(name), name);
+        setMap({{name, "v"}});
+        EXPECT_EQ(GameVersion::getResNameByName(name), GameVersion::getResNameByName(name, "v", false));
+    }
+    // The fallback itself: once, to the name with "c" appended.
+    GameVersion::setResMap(Json::Value());
+    EXPECT_EQ(GameVersion::getResNameByName("ui/a.lua.lua"), "ui/a.lua.luac");
+    EXPECT_EQ(GameVersion::getResNameByName("a.luac.lua"), "a.luac.lua");
+}
+
 TEST_F(GameVersionTest, BeforeAnyMapNamesMapToThemselves) {
     EXPECT_EQ(GameVersion::getResNameByName("config/config.xml"), "config/config.xml");
     EXPECT_EQ(GameVersion::getResNameByName("luaScript/main.lua"), "luaScript/main.luac");

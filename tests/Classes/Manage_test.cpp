@@ -1,5 +1,6 @@
 #include "Manage.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "GameVersion.h"
@@ -112,6 +113,24 @@ TEST_F(SplashSequence, AnUndecodablePictureIsSkipped) {
     start();
     EXPECT_EQ(splashPictures().size(), 1u);
     EXPECT_EQ(LoaderManager::getInstance(false), nullptr);
+}
+
+// The desktop host's script runs start nothing in the updater's place; an empty
+// replacement brings the updater back.
+TEST_F(SplashSequence, AHostReplacesWhatTheEndOfTheSplashStarts) {
+    writeSplash(sandbox.packaged(), 1);
+    int sequels = 0;
+    Manage::setSplashSequel([&sequels] { ++sequels; });
+    start();
+    stage.runUntil(3.05);
+    EXPECT_EQ(sequels, 1);
+    EXPECT_EQ(LoaderManager::getInstance(false), nullptr);
+
+    Manage::setSplashSequel(nullptr);
+    std::filesystem::remove(sandbox.packaged().path() + "scene/splash_1.png");
+    start();
+    EXPECT_EQ(sequels, 1);
+    EXPECT_NE(LoaderManager::getInstance(false), nullptr);
 }
 
 TEST_F(SplashSequence, SearchOrderPutsDownloadsFirst) {

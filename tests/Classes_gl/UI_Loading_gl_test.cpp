@@ -49,8 +49,9 @@ TEST_F(LoadingScreenPixels, HalfWayShowsSevenTilesAndTheHeadMidTrack) {
     ASSERT_EQ(frame.getHeight(), 1136);
 
     const float tileRowMiddle = Assets::kTrackTop - 5 - Assets::kCloudHeight / 2;  // 203
-    // Tiles run from x = 125 to 335 along the top of the track.
-    for (int i : {0, 3, 6}) EXPECT_EQ(at(frame, 140.f + 30 * i, tileRowMiddle), Assets::kCloudColor) << i;
+    // Tiles run from x = 125 to 335 along the top of the track; the percentage covers the
+    // middle of the track (x 283 to 357).
+    for (int i : {0, 2, 4}) EXPECT_EQ(at(frame, 140.f + 30 * i, tileRowMiddle), Assets::kCloudColor) << i;
     // The track shows left of the first tile and right of the last one.
     EXPECT_EQ(at(frame, 122, Assets::kTrackTop - 10), Assets::kTrackColor);
     EXPECT_EQ(at(frame, 450, Assets::kTrackTop - 10), Assets::kTrackColor);

@@ -15,6 +15,7 @@
 #include "Classes/net/messaging_doubles.h"
 #include "engine/platform/file_utils.h"
 #include "net/HttpParsing.h"
+#include "support/dev_server_thread.h"
 #include "support/log_capture.h"
 #include "support/stage.h"
 #include "support/temp_dir.h"
@@ -31,23 +32,7 @@ inline void postFaults(int port, const std::string& json) {
     ASSERT_EQ(result->status, 200) << result->body;
 }
 
-class ServerThread {
-public:
-    explicit ServerThread(devserver::ServerSetup setup) : server_(std::move(setup)) {
-        port_ = server_.bind(0);
-        if (port_ > 0) thread_ = std::thread([this] { server_.serve(); });
-    }
-    ~ServerThread() {
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    int port() const { return port_; }
-
-private:
-    devserver::DevServer server_;
-    int port_ = -1;
-    std::thread thread_;
-};
+using ServerThread = test_support::DevServerThread;
 
 inline Json::Value resourceList() {
     Json::Value list(Json::objectValue);

@@ -30,6 +30,11 @@ const char* faultSwitchFor(const std::string& option) {
     return nullptr;
 }
 
+bool takesValue(const std::string& option) {
+    return option == "--port" || option == "--config" || option == "--resources" || option == "--resource-list" ||
+           option == "--store" || faultSwitchFor(option);
+}
+
 }  // namespace
 
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& r_line, std::string& r_error) {
@@ -43,8 +48,13 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& r_
             r_line.help = true;
             continue;
         }
+        if (!takesValue(option)) {
+            r_error = option.rfind("--", 0) == 0 ? "unknown option \"" + option + "\""
+                                                 : "unknown argument \"" + option + "\"";
+            return false;
+        }
         if (i + 1 == arguments.size()) {
-            r_error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unknown argument \"" + option + "\"";
+            r_error = option + " needs a value";
             return false;
         }
         const std::string& value = arguments[++i];
@@ -61,13 +71,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& r_
             r_line.resourceListPath = value;
         } else if (option == "--store") {
             r_line.storePath = value;
-        } else if (const char* switchName = faultSwitchFor(option)) {
-            if (!setFaultSwitchForRoutes(r_line.faults, switchName, value, r_error)) {
-                r_error = option + ": " + r_error;
-                return false;
-            }
-        } else {
-            r_error = "unknown option \"" + option + "\"";
+        } else if (!setFaultSwitchForRoutes(r_line.faults, faultSwitchFor(option), value, r_error)) {
+            r_error = option + ": " + r_error;
             return false;
         }
     }

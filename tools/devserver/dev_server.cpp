@@ -1,6 +1,13 @@
 #include "tools/devserver/dev_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <sstream>
 #include <thread>
 #include <json/reader.h>
@@ -32,6 +39,30 @@ bool isLoopback(const std::string& address) { return address.rfind("127.", 0) ==
 
 Reply textReply(int status, const std::string& text) { return Reply{status, text + "\n", "text/plain"}; }
 
+// The listening socket may take over an address that lingers after an earlier server
+// (SO_REUSEADDR), but never shares a port with a server that listens on it: the library's
+// default, SO_REUSEPORT, would let a second server start there and take half the traffic.
+void exclusiveAddress(socket_t socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// Why the system refuses to bind the loopback address on port, asked again with a socket
+// of the same options (the library keeps the reason to itself).
+std::string bindRefusal(int port) {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0) return std::strerror(errno);
+    exclusiveAddress(probe);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, kLoopback, &address.sin_addr);
+    const bool bound = ::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int reason = errno;
+    close(probe);
+    return bound ? "busy then, free again now" : std::strerror(reason);
+}
+
 }  // namespace
 
 DevServer::DevServer(ServerSetup setup)
@@ -49,6 +80,7 @@ DevServer::DevServer(ServerSetup setup)
     // An answer goes out as headers and body in two writes; without this the body waits
     // for the client's delayed acknowledgement of the headers on a kept connection.
     http_.set_tcp_nodelay(true);
+    http_.set_socket_options(exclusiveAddress);
     registerRoutes();
 }
 
@@ -90,7 +122,9 @@ void DevServer::registerRoutes() {
 
 int DevServer::bind(int port) {
     port_ = port == 0 ? http_.bind_to_any_port(kLoopback) : (http_.bind_to_port(kLoopback, port) ? port : -1);
-    if (port_ < 0) engine::logAt(engine::LogLevel::Error, kLogTag, "cannot bind %s:%d", kLoopback, port);
+    if (port_ < 0)
+        engine::logAt(engine::LogLevel::Error, kLogTag, "cannot bind %s:%d: %s", kLoopback, port,
+                      bindRefusal(port).c_str());
     return port_;
 }
 

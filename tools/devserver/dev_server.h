@@ -41,7 +41,8 @@ public:
     DevServer& operator=(const DevServer&) = delete;
 
     // Binds 127.0.0.1 on port, or on a free port when port is 0. The bound port, or -1
-    // with a log line. Connections queue from here on, before serve() runs.
+    // with a log line that gives the system's reason; a port that another server listens
+    // on is refused, never shared. Connections queue from here on, before serve() runs.
     int bind(int port);
     // Serves until stop(); false when not bound or when listening failed.
     bool serve();

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     devserver::CommandLine line;
     std::string error;
     if (!devserver::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
-        std::fprintf(stderr, "vellum-devserver: %s\n%s", error.c_str(), devserver::usageText());
+        std::fprintf(stderr, "vellum-devserver: %s (--help lists the options)\n", error.c_str());
         return 2;
     }
     if (line.help) {
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     }
     devserver::DevServer server(std::move(setup));
     const int port = server.bind(line.port);
-    if (port < 0) return 1;
+    if (port < 0) return 1;  // the log names the system's reason
     std::printf("vellum-devserver listening on http://127.0.0.1:%d\n", port);
     std::fflush(stdout);
     return server.serve() ? 0 : 1;

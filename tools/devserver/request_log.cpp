@@ -38,17 +38,19 @@ void logRequest(const RequestRecord& record) {
                   record.path.c_str(), record.status.c_str(), record.bytes, faultNote(record).c_str(), query.c_str());
 }
 
+// The client appends "&session_id=" and the session after the caller's query and before
+// the signature, and a session may hold "&" or "=" itself; so the whole stretch from the
+// first session field up to the signature is the value, as the client's own log masks it.
 std::string maskSession(const std::string& query) {
     static const std::string field = "session_id=";
-    std::string masked = query;
-    for (std::string::size_type at = masked.find(field); at != std::string::npos; at = masked.find(field, at + 1)) {
-        if (at != 0 && masked[at - 1] != '&') continue;
-        const std::string::size_type valueStart = at + field.size();
-        std::string::size_type valueEnd = masked.find('&', valueStart);
-        if (valueEnd == std::string::npos) valueEnd = masked.size();
-        masked.replace(valueStart, valueEnd - valueStart, "***");
-    }
-    return masked;
+    static const std::string signature = "&md5=";
+    std::string::size_type at = query.find(field);
+    while (at != std::string::npos && at != 0 && query[at - 1] != '&') at = query.find(field, at + 1);
+    if (at == std::string::npos) return query;
+    const std::string::size_type valueStart = at + field.size();
+    std::string::size_type valueEnd = query.rfind(signature);
+    if (valueEnd == std::string::npos || valueEnd < valueStart) valueEnd = query.size();
+    return query.substr(0, valueStart) + "***" + query.substr(valueEnd);
 }
 
 }  // namespace devserver

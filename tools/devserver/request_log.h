@@ -26,7 +26,9 @@ struct RequestRecord {
 
 void logRequest(const RequestRecord& record);
 
-// The query with the value of every "session_id" field replaced by "***".
+// The query with the session id's value replaced by "***": everything from the first
+// "session_id" field's value up to the signature ("&md5=..."), or to the end of an
+// unsigned query.
 std::string maskSession(const std::string& query);
 
 }  // namespace devserver

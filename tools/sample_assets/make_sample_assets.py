@@ -3,7 +3,8 @@
 
 Everything is drawn from code with Pillow, and the TrueType font is a subset of Debian's
 WenQuanYi Micro Hei (Latin and CJK) holding only the characters the sample's texts use, so
-the files stay small. Run through `./dev.sh assets`; the output is committed.
+the files stay small. Needs Debian's python3-pil, python3-fonttools and fonts-wqy-microhei;
+the output is committed.
 
 usage: make_sample_assets.py PACKAGED_ROOT
 """
@@ -57,41 +58,53 @@ def rounded_panel(size, fill, radius, outline=None):
 
 
 def cloud(size):
+    """Three puffs filling the box edge to edge, so tiles 30 units apart make one band; the
+    outline is drawn under the fill, so it rings the cloud and not each puff."""
     picture = Image.new("RGBA", size, (0, 0, 0, 0))
     draw = ImageDraw.Draw(picture)
     w, h = size
-    for box in ([0, h * 0.35, w * 0.55, h], [w * 0.25, 0, w * 0.8, h * 0.8], [w * 0.5, h * 0.3, w, h]):
-        draw.ellipse(box, fill=(255, 255, 255, 235))
+    puffs = ([0, h * 0.3, w * 0.6, h - 1], [w * 0.2, h * 0.05, w * 0.8, h * 0.75], [w * 0.4, h * 0.3, w - 1, h - 1])
+    for box in puffs:
+        draw.ellipse(box, fill=(170, 190, 230, 255))
+    for left, top, right, bottom in puffs:
+        draw.ellipse([left + 1.5, top + 1.5, right - 1.5, bottom - 1.5], fill=(240, 246, 255, 255))
     return picture
 
 
+NUMBER_FILL = (255, 214, 64, 255)
+NUMBER_OUTLINE = (48, 24, 0, 255)
+
+
 def bitmap_number_font(root, font_path):
-    """A text .fnt with one page: digits, '.', '%' and '-'."""
+    """A text .fnt with one page: digits, '.', '%' and '-', yellow with a dark outline, so
+    the loading screen's percentage reads over the dark track and the white clouds alike."""
     glyphs = "0123456789.%-"
-    size = 48
+    size = 72
+    stroke = 6
     font = ImageFont.truetype(font_path, size)
     ascent, descent = font.getmetrics()
-    line_height = ascent + descent
+    line_height = ascent + descent + 2 * stroke
     cells = []
     x = 0
     for ch in glyphs:
-        left, top, right, bottom = font.getbbox(ch)
+        left, top, right, bottom = font.getbbox(ch, stroke_width=stroke)
         width = max(1, right - left)
         height = max(1, bottom - top)
-        cells.append((ch, x, width, height, left, top, round(font.getlength(ch))))
+        cells.append((ch, x, width, height, left, top + stroke, round(font.getlength(ch)) + stroke))
         x += width + 2
     page = Image.new("RGBA", (x, line_height), (0, 0, 0, 0))
     draw = ImageDraw.Draw(page)
     lines = []
     for ch, cx, width, height, left, top, advance in cells:
-        draw.text((cx - left, -top), ch, font=font, fill=(255, 214, 64, 255))
+        draw.text((cx - left, stroke - top), ch, font=font, fill=NUMBER_FILL, stroke_width=stroke,
+                  stroke_fill=NUMBER_OUTLINE)
         lines.append(f"char id={ord(ch)} x={cx} y=0 width={width} height={height} xoffset={left} "
                      f"yoffset={top} xadvance={advance} page=0 chnl=15")
     page.save(path_in(root, "font/font_uiNums.png"), optimize=True)
     with open(path_in(root, "font/font_uiNums.fnt"), "w", encoding="utf-8") as out:
         out.write(f'info face="uiNums" size={size} bold=0 italic=0 charset="" unicode=1 stretchH=100 '
                   f"smooth=1 aa=1 padding=0,0,0,0 spacing=2,0\n")
-        out.write(f"common lineHeight={line_height} base={ascent} scaleW={page.width} scaleH={page.height} "
+        out.write(f"common lineHeight={line_height} base={ascent + stroke} scaleW={page.width} scaleH={page.height} "
                   f"pages=1 packed=0\n")
         out.write('page id=0 file="font_uiNums.png"\n')
         out.write(f"chars count={len(lines)}\n")
@@ -138,10 +151,17 @@ def main(root):
                  (255, 236, 180, 255))
     logo.save(path_in(root, "ui/background/ui_coming_logo.png"), optimize=True)
 
-    rounded_panel((520, 90), (10, 12, 30, 200), 24).save(path_in(root, "ui/common/loading_bg.png"), optimize=True)
-    rounded_panel((440, 26), (40, 46, 80, 255), 12, outline=(150, 160, 210, 255)).save(
+    # The loading screen's bar. Its set-up places the track's top-left corner at the bar
+    # background's centre minus half the track's width, tiles of the cloud at 30 * i + 5
+    # (i = 0 to 13) and 5 below the track's top, and the head (the same cloud) centred 20
+    # below the track's top at 20 left of the fill fraction of the track's width. With a
+    # 430 x 40 track and a 30 x 30 cloud the tiles fill 5..425 of the track, 5 from each
+    # edge; the head rides on the last tile (on it exactly at 100 %), and the percentage
+    # sits on the track's middle line.
+    rounded_panel((520, 110), (10, 12, 30, 210), 24).save(path_in(root, "ui/common/loading_bg.png"), optimize=True)
+    rounded_panel((430, 40), (40, 46, 80, 255), 14, outline=(150, 160, 210, 255)).save(
         path_in(root, "ui/common/loading_strip_back.png"), optimize=True)
-    cloud((40, 28)).save(path_in(root, "ui/common/loading_yun.png"), optimize=True)
+    cloud((30, 30)).save(path_in(root, "ui/common/loading_yun.png"), optimize=True)
 
     bitmap_number_font(root, font_path)
 

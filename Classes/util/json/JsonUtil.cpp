@@ -25,6 +25,9 @@ const unsigned char* bytesOf(const std::string& text) { return reinterpret_cast<
 
 Json::Value failureValue() { return Json::Value(-1); }
 
+// rwxr-xr-x, before the umask.
+constexpr mode_t kDirectoryMode = S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH;
+
 // Paths come from the scripts, which come from the server: a ".." segment (or a
 // backslash, which some file systems take as a separator) could reach outside the
 // writable directory.
@@ -50,13 +53,18 @@ int JsonUtil::saveFile(const char* relPath, std::string content) {
         return -1;
     }
     const std::string base = engine::FileUtils::getInstance().getWritablePath();
+    // A directory that could not be made is why the write fails; its reason (a read-only or
+    // full file system) is kept for the caller rather than the write's "no such file".
+    int directoryError = 0;
     for (std::string::size_type slash = relative.find('/'); slash != std::string::npos;
          slash = relative.find('/', slash + 1)) {
-        createDirectory((base + relative.substr(0, slash)).c_str());
+        if (!createDirectory((base + relative.substr(0, slash)).c_str()) && directoryError == 0) directoryError = errno;
     }
     const std::string fullPath = base + relative;
     engine::log("savePath: %s", fullPath.c_str());
-    return atomic_file::replace(fullPath, content) ? 0 : -1;
+    if (atomic_file::replace(fullPath, content)) return 0;
+    if (directoryError != 0) errno = directoryError;
+    return -1;
 }
 
 int JsonUtil::saveJsonFile(const char* relPath, std::string jsonText) {
@@ -65,12 +73,10 @@ int JsonUtil::saveJsonFile(const char* relPath, std::string jsonText) {
     return saveFile(relPath, encoded);
 }
 
+// Owner-writable only, and under the process's own umask: the mask is process-wide, so
+// changing it even briefly would also loosen files other threads create meanwhile.
 bool JsonUtil::createDirectory(const char* path) {
-    const mode_t previousMask = umask(0);
-    const int result = mkdir(path, 0777);
-    const int error = errno;
-    umask(previousMask);
-    return result == 0 || error == EEXIST;
+    return mkdir(path, kDirectoryMode) == 0 || errno == EEXIST;
 }
 
 std::string JsonUtil::ParseJsonFromFile(const char* name, bool decode) {
@@ -136,12 +142,14 @@ std::string JsonUtil::uncompress2(const unsigned char* data, int length) {
     stream.avail_in = static_cast<uInt>(length);
 
     // Inflate straight into the result, doubling its room whenever it fills up; a
-    // compressed text is usually a few times smaller than its source. zlib counts room in
-    // 32 bits, so it is handed at most that much at a time.
+    // compressed text is usually a few times smaller than its source. The room never
+    // exceeds one byte past the cap, so a stream that would inflate to more is found out
+    // when that byte is filled. zlib counts room in 32 bits.
+    constexpr std::string::size_type kMostRoom = kMaxInflatedSize + 1;
     std::string inflated;
     std::string::size_type filled = 0;
     try {
-        inflated.resize(static_cast<std::string::size_type>(length) * 4);
+        inflated.resize(std::min<std::string::size_type>(static_cast<std::string::size_type>(length) * 4, kMostRoom));
         for (;;) {
             const std::string::size_type room = std::min<std::string::size_type>(inflated.size() - filled, UINT_MAX);
             stream.next_out = reinterpret_cast<Bytef*>(&inflated[filled]);
@@ -149,6 +157,10 @@ std::string JsonUtil::uncompress2(const unsigned char* data, int length) {
             const int ret = inflate(&stream, Z_NO_FLUSH);
             assert(ret != Z_STREAM_ERROR && "ret != Z_STREAM_ERROR");
             filled += room - stream.avail_out;
+            if (filled > kMaxInflatedSize) {
+                engine::log("JsonUtil: packed data inflates past %zu bytes; taken as corrupt", kMaxInflatedSize);
+                break;
+            }
             if (ret == Z_STREAM_END) {
                 inflateEnd(&stream);
                 inflated.resize(filled);
@@ -158,7 +170,7 @@ std::string JsonUtil::uncompress2(const unsigned char* data, int length) {
             // stream does (no progress possible, or room left over with all input used).
             const bool inputUsedUp = stream.avail_in == 0 && stream.avail_out != 0;
             if (ret != Z_OK || inputUsedUp) break;
-            if (filled == inflated.size()) inflated.resize(inflated.size() * 2);
+            if (filled == inflated.size()) inflated.resize(std::min(inflated.size() * 2, kMostRoom));
         }
     } catch (const std::bad_alloc&) {
         // Out of memory counts as a memory error: no partial result.

@@ -6,6 +6,7 @@
 // the result with checkIsObject, checkIsInt or checkIsNull. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <json/value.h>
 
@@ -22,7 +23,7 @@ public:
     // The JSON text (up to its first zero byte) as private base32, pad zero bytes included.
     // The result of saveFile.
     static int saveJsonFile(const char* relPath, std::string jsonText);
-    // Created, or already present.
+    // Created (0755 under the process's umask, which is left alone), or already present.
     static bool createDirectory(const char* path);
 
     // The file's text through the search paths (not the version map), base32-decoded
@@ -40,7 +41,13 @@ public:
 
     // One zlib stream of the text up to its first zero byte.
     static std::string compression(const char* text);
-    // The inflated bytes of one zlib stream; empty for corrupt or truncated input.
+    // The most bytes one zlib stream may inflate to. Packed replies and data files are
+    // JSON texts far below this; a stream that inflates to more is a bomb (a few MB of
+    // packed text can inflate to gigabytes) and is read as corrupt.
+    static constexpr std::size_t kMaxInflatedSize = std::size_t{64} << 20;
+
+    // The inflated bytes of one zlib stream; empty for corrupt or truncated input and for
+    // a stream that inflates to more than kMaxInflatedSize bytes.
     static std::string uncompress2(const unsigned char* data, int length);
 
     static Json::Value JsonFromJsonStr(const char* text);

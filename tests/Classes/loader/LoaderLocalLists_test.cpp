@@ -6,6 +6,7 @@
 
 #include "Classes/loader/loader_fixture.h"
 #include "GameVersion.h"
+#include "support/case_name.h"
 
 namespace loader_test {
 namespace {
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReconcileCase{"EqualIndexKeepsTheStoredList", 5, 5, "stored", false},
                       ReconcileCase{"NewerStoredListStays", 5, 7, "stored", false},
                       ReconcileCase{"StoredListWithoutAPackagedOne", std::nullopt, 3, "stored", false}),
-    [](const ::testing::TestParamInfo<ReconcileCase>& info) { return std::string(info.param.label); });
+    test_support::caseNamedBy(&ReconcileCase::label));
 
 TEST_F(LocalListsTest, TemporariesOfInterruptedWritesAreGoneBeforeTheListsAreRead) {
     // A kill during the list's write left its temporary beside the previous list.

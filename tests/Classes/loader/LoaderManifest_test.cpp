@@ -220,7 +220,9 @@ TEST_F(ManifestTest, AManifestLackingWhatTheDecisionNeedsCountsAsAFailedFetch) {
         for (int attempt = 1; attempt <= 101; ++attempt) {
             srand48(pickSecond);
             answer(body);
-            if (attempt <= 100) ASSERT_TRUE(frameUntilFetched(attempt + 1));
+            if (attempt <= 100) {
+                ASSERT_TRUE(frameUntilFetched(attempt + 1));
+            }
         }
         EXPECT_TRUE(versionChecks().empty());
         EXPECT_EQ(fetches.size(), 101u);
@@ -255,7 +257,7 @@ TEST_F(ManifestTest, NoManifestAddressFailsAtEveryRepeatUntilThePrompt) {
 
 TEST_F(ManifestTest, AnAnswerToAnotherTagEndsThere) {
     startFirstFetch();
-    answer({LoaderFetchKind::Manifest, "other", "http://x/"}, current("http://127.0.0.1:9/"));
+    answer({LoaderFetchKind::Manifest, "other", "http://x/", 0}, current("http://127.0.0.1:9/"));
     EXPECT_TRUE(versionChecks().empty());
     EXPECT_EQ(fetches.size(), 1u);
 }

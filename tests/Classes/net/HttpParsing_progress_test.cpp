@@ -68,6 +68,11 @@ TEST_F(HttpParsingProgress, LoaderFetchAnnouncesANewFileOnlyWhenAsked) {
     // Pending fetches retain their target too; the test keeps its own reference.
     engine::RefPtr<FetchTarget> target(new FetchTarget());
     target->release();
+    // The fetches below are real transfers, and a transfer reports its first byte counts
+    // (all zero) from the transfer thread at a moment of its own: landing after the
+    // test's report, it would move the file's mark back. The test plays the transfer's
+    // reports itself, so the client's receiver is taken away.
+    engine::HttpClient::getInstance()->setProgressReceiver(nullptr, engine::HttpClient::ProgressCallback());
     parsing->rocessCallFunc(nullptr, 0, 400, 0, 0);
     stage.frame();
     EXPECT_EQ(shown(), "40.0%");

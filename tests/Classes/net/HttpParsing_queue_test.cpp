@@ -3,6 +3,7 @@
 // Against a real server the same paths run in the integration tests.
 #include "net/HttpParsing.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "Classes/net/messaging_doubles.h"
@@ -113,6 +114,21 @@ TEST_F(HttpParsingQueue, FirstFailureResendsSilentlySecondOpensOneDialog) {
     fail();
     EXPECT_EQ(sends(), 4);
     EXPECT_EQ(platform.count("alertDialogOne"), 1);
+}
+
+TEST_F(HttpParsingQueue, RetryDialogNamesTheTextsTheLanguageTableLacks) {
+    sandbox.writable().write("config/language_en.xml", "<t><error_cue>Network</error_cue></t>");
+    parsing->send("&q=1", false, false);
+    fail();
+    fail();
+    ASSERT_EQ(platform.count("alertDialogOne"), 1);
+    // The texts are looked up as the call's arguments, in no fixed order.
+    std::vector<std::string> missing = log.linesStartingWith("LANG: ");
+    std::sort(missing.begin(), missing.end());
+    EXPECT_EQ(missing,
+              (std::vector<std::string>{
+                  "LANG: the dialog text \"error_linkNetAgain\" is missing from config/language_en.xml",
+                  "LANG: the dialog text \"error_reTry\" is missing from config/language_en.xml"}));
 }
 
 TEST_F(HttpParsingQueue, SuccessDoesNotForgiveAnEarlierFailure) {

@@ -4,6 +4,7 @@
 
 #include "GameVersion.h"
 #include "engine/platform/file_utils.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -33,6 +34,32 @@ TEST_F(LanManagerTest, LanguageComesFromTheConfigTable) {
     EXPECT_STREQ(manager->getMyTextByName("absent"), "");
     EXPECT_STREQ(manager->getMyConfigTextByName("absent"), "");
     EXPECT_EQ(LanManager::getInstance(), manager);
+}
+
+// A downloaded table older than a text the core shows (here error_storage) leaves the
+// packaged text to fill in; what neither table has stays empty.
+TEST_F(LanManagerTest, ADialogTextMissingFromTheLanguageTableIsLoggedAndTakenFromThePackage) {
+    Json::Value map(Json::objectValue);
+    map["config/language_en.xml"] = "e1";
+    GameVersion::setResMap(map);
+    sandbox.packaged().write("config/config.xml", "<c><app_language>en</app_language></c>");
+    sandbox.packaged().write("config/language_en.xml", "<t><error_cue>Old</error_cue><error_storage>Full</error_storage></t>");
+    sandbox.writable().write("config/e1.xml", "<t><error_cue>Network</error_cue><empty></empty></t>");
+    test_support::LogCapture log;
+    LanManager* manager = LanManager::getInstance();
+    EXPECT_STREQ(manager->getDialogTextByName("error_cue"), "Network");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_STREQ(manager->getDialogTextByName("error_storage"), "Full");
+    EXPECT_STREQ(manager->getDialogTextByName("error_reTry"), "");
+    EXPECT_STREQ(manager->getDialogTextByName("empty"), "");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "LANG: the dialog text \"error_storage\" is missing from config/e1.xml",
+                               "LANG: the dialog text \"error_reTry\" is missing from config/e1.xml",
+                               "LANG: the dialog text \"empty\" is missing from config/e1.xml"}));
+    // Other look-ups stay silent about absent keys.
+    log.clear();
+    EXPECT_STREQ(manager->getMyTextByName("error_reTry"), "");
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(LanManagerTest, TablesAreFoundThroughTheVersionMap) {

@@ -91,4 +91,16 @@ TEST_F(MyXmlParserFiles, MissingOrEmptyFileGivesAnEmptyTableSilently) {
     }
 }
 
+// The reader's warning names the copy that was read, so a broken download is told apart
+// from a broken package.
+TEST_F(MyXmlParserFiles, AMalformedFileIsNamedInTheWarning) {
+    sandbox.packaged().write("config/config.xml", "<r><k>packaged</k></r>");
+    sandbox.writable().write("config/config.xml", "<r>\n<k>downloaded</j></r>");
+    test_support::LogCapture log;
+    std::unique_ptr<MyXmlParser> parser(MyXmlParser::create("config/config.xml"));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"XML: " + sandbox.writable().path() +
+                                                    "config/config.xml: mismatched tag at line 2, column 15"});
+    EXPECT_EQ(tableOf(*parser), (Table{{"k", "downloaded"}}));
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/base/ref.h"
 #include "Classes_lua/lua_host_fixture.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ const ArgumentCase kArgumentCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LuaManage, CallArguments, ::testing::ValuesIn(kArgumentCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         test_support::caseNamedBy(&ArgumentCase::title));
 
 TEST_F(LuaHostTest, RefusedFormatLeavesTheStackAsItWas) {
     lua_pushinteger(L, 1);
@@ -233,7 +234,7 @@ const ResultCase kResultCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LuaManage, CallResults, ::testing::ValuesIn(kResultCases),
-                         [](const auto& info) { return std::string(info.param.title); });
+                         test_support::caseNamedBy(&ResultCase::title));
 
 TEST_F(LuaHostTest, ObjectResultGivesBackThePushedObject) {
     run("function keep(o) kept = o end function f() return kept end");

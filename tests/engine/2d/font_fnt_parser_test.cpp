@@ -115,8 +115,9 @@ TEST(BitmapFontParse, ReadsTheGamesNumberFont) {
     EXPECT_EQ(parse.font.pageFiles, std::vector<std::string>{"font_uiNums.png"});
     const BitmapFontGlyph* percent = parse.font.findGlyph(U'%');
     ASSERT_NE(percent, nullptr);
-    EXPECT_EQ(percent->x, 295);
-    EXPECT_EQ(percent->xAdvance, 40);
+    EXPECT_EQ(percent->x, 573);
+    EXPECT_EQ(percent->xAdvance, 65);
+    EXPECT_EQ(percent->xOffset, -6) << "the outline reaches left of the pen";
 }
 
 }  // namespace

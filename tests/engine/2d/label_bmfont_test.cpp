@@ -185,13 +185,14 @@ TEST_F(BitmapFontLabelTest, TheGamesNumberFontShowsAPercentage) {
     FileUtils::getInstance().addSearchPath(std::string(VELLUM_SOURCE_DIR) + "/samples/vellumreach/res");
     BitmapFontLabel* label = BitmapFontLabel::create("0.0%", "font/font_uiNums.fnt");
     ASSERT_TRUE(label->hasFont());
-    EXPECT_EQ(label->getContentSize(), Size(26 + 13 + 26 + 40, 57));
+    EXPECT_EQ(label->getContentSize(), Size(46 + 25 + 46 + 65, 97));
     const std::vector<RecordedDraw>& draws = drawing.draw(label);
     ASSERT_EQ(draws.size(), 1u);
     ASSERT_EQ(draws[0].quads.size(), 4u);
-    // The point sits low on the line: yoffset 39, 7 high, so 57 - 39 - 7 = 11 above the bottom.
-    EXPECT_EQ(draws[0].quads[1].bottomLeft.position, Vec2(26.f, 11.f));
-    EXPECT_EQ(draws[0].texture->getContentSize(), Size(354, 57));
+    // The point sits low on the line: yoffset 59, 22 high, so 97 - 59 - 22 = 16 above the
+    // bottom; its outline starts 6 left of the pen, which the first digit moved by 46.
+    EXPECT_EQ(draws[0].quads[1].bottomLeft.position, Vec2(40.f, 16.f));
+    EXPECT_EQ(draws[0].texture->getContentSize(), Size(683, 97));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "support/case_name.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"ZeroIntervalAfterDelay", 0.f, 2, 0.1f, 10, {6, 7, 8}},
         TimerCase{"OneSecondOnFrameSixty", 1.f, 0, 0.f, 200, {60}},
         TimerCase{"ThirtySecondsOnFrame1800", 30.f, 0, 0.f, 2000, {1800}}),
-    [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
+    test_support::caseNamedBy(&TimerCase::name));
 
 TEST(Scheduler, ScheduleOnceFiresOnceAfterItsDelay) {
     Scheduler scheduler;

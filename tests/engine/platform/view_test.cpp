@@ -7,6 +7,7 @@
 #include "engine/platform/event_listener_touch.h"
 #include "engine/platform/touch.h"
 #include "engine/platform/view_none.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -15,6 +16,7 @@ using namespace engine;
 using engine_test::FrameLoopTest;
 
 struct FitCase {
+    const char* name;
     Size frame;
     Size design;
     float scaleX;
@@ -47,11 +49,13 @@ TEST_P(ViewExactFit, ScalesEachAxisOnItsOwn) {
     EXPECT_NEAR(bottomRight.y, 0.f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Surfaces, ViewExactFit,
-                         ::testing::Values(FitCase{Size(720, 1280), Size(640, 640.f * 1280.f / 720.f), 1.125f, 1.125f},
-                                           FitCase{Size(1080, 2340), Size(640, 1386.6666f), 1.6875f, 1.6875f},
-                                           FitCase{Size(640, 960), Size(320, 960), 2.f, 1.f},
-                                           FitCase{Size(100, 100), Size(100, 100), 1.f, 1.f}));
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, ViewExactFit,
+    ::testing::Values(FitCase{"Phone720x1280", Size(720, 1280), Size(640, 640.f * 1280.f / 720.f), 1.125f, 1.125f},
+                      FitCase{"Tall1080x2340", Size(1080, 2340), Size(640, 1386.6666f), 1.6875f, 1.6875f},
+                      FitCase{"AxesScaledApart", Size(640, 960), Size(320, 960), 2.f, 1.f},
+                      FitCase{"DesignEqualsFrame", Size(100, 100), Size(100, 100), 1.f, 1.f}),
+    test_support::caseNamedBy(&FitCase::name));
 
 TEST_F(ViewTest, DesignResolutionDefaultsToTheFrameAndRefusesEmptySizes) {
     test_support::LogCapture capture;

@@ -81,9 +81,10 @@ int answer(lua_State* L) {
 
 TEST_F(LuaClassTest, DefinedClassesGetNamedMethodsAndMistakesAreLogged) {
     test_support::LogCapture log;
-    lua::defineClass(L, "game.Thing", "engine.Missing", {{"name", answer}});
-    lua::addMethods(L, "game.Unknown", {{"name", answer}});
-    lua::defineClass(L, "game.Child", "game.Thing", {});
+    const lua::Method name = lua::luaFunction("name", answer, "", "string", "The function's own name.");
+    lua::defineClass(L, "game.Thing", "engine.Missing", "A thing.", {name});
+    lua::addMethods(L, "game.Unknown", {name});
+    lua::defineClass(L, "game.Child", "game.Thing", "A kind of thing.", {});
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "[LUA ERROR] class game.Thing: parent class engine.Missing is not defined",
                                "[LUA ERROR] cannot add methods to unknown class game.Unknown"}));

@@ -109,6 +109,9 @@ TEST(SaxParser, MalformedDocumentIsLogged) {
     const std::string document = "<r>\n<a></b></r>";
     EXPECT_FALSE(parser.parse(document.data(), document.size()));
     EXPECT_EQ(capture.lines(), std::vector<std::string>{"XML: mismatched tag at line 2, column 5"});
+    capture.clear();
+    EXPECT_FALSE(parser.parse(document.data(), document.size(), "config/table.xml"));
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"XML: config/table.xml: mismatched tag at line 2, column 5"});
 }
 
 TEST(SaxParser, ParseFileReadsThroughSearchPaths) {
@@ -126,6 +129,11 @@ TEST(SaxParser, ParseFileReadsThroughSearchPaths) {
     delegate.events.clear();
     EXPECT_FALSE(parser.parseFile("config/missing.xml"));
     EXPECT_TRUE(delegate.events.empty());
+
+    sandbox.writable().write("config/broken.xml", "<t><k>");
+    test_support::LogCapture capture;
+    EXPECT_FALSE(parser.parseFile("config/broken.xml"));
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"XML: config/broken.xml: no element found at line 1, column 6"});
 }
 
 }  // namespace

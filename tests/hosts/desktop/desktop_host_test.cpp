@@ -1,38 +1,33 @@
 // The host end to end, headless: the sample game boots, shows its first splash picture
-// and reaches the loading screen, and the screenshots show it; a screenshot the run never
-// reaches is reported.
+// and reaches the loading screen, and the screenshots show it; what the run was asked for
+// and could not do (a screenshot, a missing directory) makes its status 1.
 #include "desktop_host.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "engine/renderer/image.h"
+#include "sample_run.h"
 #include "support/log_capture.h"
-#include "support/temp_dir.h"
 
+namespace host_test {
 namespace {
 
-// The sample game, headless, writing under output.
-desktop::HostOptions sampleHeadless(const test_support::TempDir& output) {
-    desktop::HostOptions options;
-    options.resources = std::string(VELLUM_SOURCE_DIR) + "/samples/vellumreach/res";
-    options.writable = output.path() + "writable";
-    options.headless = true;
-    return options;
-}
-
 TEST(DesktopHost, HeadlessRunShowsTheSplashThenTheLoadingScreen) {
-    test_support::TempDir output;
-    desktop::HostOptions options = sampleHeadless(output);
-    options.seconds = 8;
-    options.screenshots = {{0.25, output.path() + "fading.png"}, {1, output.path() + "a.png"},
-                           {7, output.path() + "b.png"}};
-    ASSERT_EQ(desktop::runDesktopHost(options), 0);
+    // The manifest fetch is refused, as with no server at all, whatever runs on the
+    // machine: the run stays on the loading screen.
+    RefusingPort nowhere;
+    SampleRun run(nowhere.url("/manifest.xml"));
+    run.options.seconds = 8;
+    run.options.screenshots = {{0.25, run.file("fading.png")}, {1, run.file("a.png")}, {7, run.file("b.png")}};
+    test_support::LogCapture log;
+    ASSERT_EQ(desktop::runDesktopHost(run.options), 0);
+    EXPECT_TRUE(log.contains("begin get firstXML---" + nowhere.url("/manifest.xml")));
 
     engine::Image fading, splash, loading;
-    ASSERT_TRUE(fading.initWithImageFile(output.path() + "fading.png"));
-    ASSERT_TRUE(splash.initWithImageFile(output.path() + "a.png"));
-    ASSERT_TRUE(loading.initWithImageFile(output.path() + "b.png"));
+    ASSERT_TRUE(fading.initWithImageFile(run.file("fading.png")));
+    ASSERT_TRUE(splash.initWithImageFile(run.file("a.png")));
+    ASSERT_TRUE(loading.initWithImageFile(run.file("b.png")));
     ASSERT_EQ(splash.getWidth(), 640);
     ASSERT_EQ(splash.getHeight(), 1136);
 
@@ -48,17 +43,31 @@ TEST(DesktopHost, HeadlessRunShowsTheSplashThenTheLoadingScreen) {
     EXPECT_GT(loading.pixelAt(20, 1100).r, loading.pixelAt(20, 20).r);
 }
 
-TEST(DesktopHost, AScreenshotPastTheEndIsReportedNotTaken) {
-    test_support::TempDir output;
-    desktop::HostOptions options = sampleHeadless(output);
-    options.frames = 3;
-    options.screenshots = {{0, output.path() + "first.png"}, {5, output.path() + "late.png"}};
+TEST(DesktopHost, AScreenshotThatIsNotTakenFailsTheRun) {
+    RefusingPort nowhere;
+    SampleRun run(nowhere.url("/manifest.xml"));
+    run.options.frames = 3;
+    run.options.screenshots = {{0, run.file("first.png")}, {5, run.file("late.png")},
+                               {0, run.file("no-such-directory/shot.png")}};
     test_support::LogCapture log;
-    ASSERT_EQ(desktop::runDesktopHost(options), 0);
+    EXPECT_EQ(desktop::runDesktopHost(run.options), 1);
 
-    EXPECT_TRUE(std::filesystem::exists(output.path() + "first.png"));
-    EXPECT_FALSE(std::filesystem::exists(output.path() + "late.png"));
-    EXPECT_TRUE(log.contains("HOST: the run ended before 5 s: no screenshot " + output.path() + "late.png"));
+    EXPECT_TRUE(std::filesystem::exists(run.file("first.png")));
+    EXPECT_FALSE(std::filesystem::exists(run.file("late.png")));
+    EXPECT_TRUE(log.contains("HOST: the run ended before 5 s: no screenshot " + run.file("late.png")));
+    EXPECT_TRUE(log.contains("HOST: cannot save the screenshot " + run.file("no-such-directory/shot.png")));
+}
+
+TEST(DesktopHost, AMissingResourcesDirectoryStopsTheRunBeforeItStarts) {
+    RefusingPort nowhere;
+    SampleRun run(nowhere.url("/manifest.xml"));
+    run.options.resources = run.file("no-such-resources");
+    run.options.frames = 3;
+    test_support::LogCapture log;
+    EXPECT_EQ(desktop::runDesktopHost(run.options), 1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"HOST: the resources directory " + run.file("no-such-resources") +
+                                                    " does not exist"});
 }
 
 }  // namespace
+}  // namespace host_test

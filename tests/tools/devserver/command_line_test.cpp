@@ -56,6 +56,7 @@ TEST(CommandLine, MistakesAreNamed) {
         {{"--port", "65536"}, "--port takes a port number from 0 to 65535, not \"65536\""},
         {{"--port", "-1"}, "--port takes a port number from 0 to 65535, not \"-1\""},
         {{"--verbose", "1"}, "unknown option \"--verbose\""},
+        {{"--admin", "--verbose"}, "unknown option \"--verbose\""},
         {{"stray"}, "unknown argument \"stray\""},
         {{"--fail", "web=1"}, "--fail: unknown route \"web\" (manifest, game or files)"},
         {{"--cut", "big"}, "--cut: cut takes a whole number from 0 to 1000000000, not \"big\""},

@@ -83,15 +83,25 @@ TEST_F(GameServer, UnknownQueriesGetAnErrorMessageInTheReplyForm) {
     }
 }
 
-TEST_F(GameServer, RequestLogMasksTheSession) {
-    const std::string signedQuery = signQuery(kChargeInfo, kSession, build_settings::kDigestSuffix);
-    const auto result = server.getGame("param=" + scramblePayload(signedQuery));
-    ASSERT_TRUE(result);
-    const std::string digest = signedQuery.substr(signedQuery.rfind("&md5=") + 5);
-    EXPECT_TRUE(log.contains("game GET /index.php 200 " + std::to_string(result->body.size()) +
-                             " bytes &mod=Role&ctl=Index&act=charge_info&session_id=***&md5=" + digest))
-        << ::testing::PrintToString(log.lines());
-    for (const std::string& line : log.lines()) EXPECT_EQ(line.find(kSession), std::string::npos) << line;
+// A session may hold "&", "=" and even "&md5=": the whole of it is masked, as the
+// client's own log does.
+TEST_F(GameServer, RequestLogMasksTheWholeSession) {
+    for (const std::string& session : {std::string(kSession), std::string("tok3n&leak=SECRET1"),
+                                      std::string("A&md5=SECRET2&B"), std::string("S&session_id=SECRET3=")}) {
+        SCOPED_TRACE(session);
+        log.clear();
+        const std::string signedQuery = signQuery(kChargeInfo, session, build_settings::kDigestSuffix);
+        const auto result = server.getGame("param=" + scramblePayload(signedQuery));
+        ASSERT_TRUE(result);
+        const std::string digest = signedQuery.substr(signedQuery.rfind("&md5=") + 5);
+        EXPECT_TRUE(log.contains("game GET /index.php 200 " + std::to_string(result->body.size()) +
+                                 " bytes &mod=Role&ctl=Index&act=charge_info&session_id=***&md5=" + digest))
+            << ::testing::PrintToString(log.lines());
+        for (const std::string& line : log.lines()) {
+            EXPECT_EQ(line.find(session), std::string::npos) << line;
+            EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+        }
+    }
 }
 
 TEST_F(GameServer, BadSignaturesAreRefusedWith403AndLogged) {
