@@ -1,9 +1,16 @@
 // The download loop: the files of the list's "modify" in member order (ascending byte
-// order of their names), one in flight at a time. A file whose version and name pair is
-// in the journal was verified in an earlier run and is only counted; every other file is
-// fetched under its download name, checked against its MD5 digest, stored under its local
-// name and recorded in the journal. A body that fails the check is never stored. A journal
-// entry is trusted only while the stored copy still has the entry's digest.
+// order of their names), started in that order, "downloads_in_flight" of them at a time
+// (one unless the config says more). A file whose version and name pair is in the journal
+// was verified in an earlier run and is only counted; every other file is fetched under
+// its download name, checked against its MD5 digest, stored under its local name and
+// recorded in the journal. A body that fails the check is never stored. A journal entry
+// is trusted only while the stored copy still has the entry's digest.
+//
+// With real HTTP the files go to a download chain (LoaderDownloadChain.h) that fetches,
+// checks and stores them off the main thread; here, every frame, its stored files are
+// journalled and counted and its failures settled by the same rules as any fetch's
+// answer (onGetResFinished). Fetches answered by hand (a replaced fetch starter) go one
+// at a time through the main thread instead.
 #include "LoaderManager.h"
 
 #include <algorithm>
@@ -64,8 +71,6 @@ bool listedFileAt(int step, ListedFile& r_file) {
 }
 
 std::string journalKey(const ListedFile& file) { return file.version + "_" + file.name; }
-
-
 
 // The language text of the storage prompt; the packaged tables carry it.
 const char* const kStorageFailedKey = "error_storage";
