@@ -1,20 +1,30 @@
 // The download loop: the files of the list's "modify" in member order (ascending byte
-// order of their names), one in flight at a time. A file whose version and name pair is
-// in the journal was verified in an earlier run and is only counted; every other file is
-// fetched under its download name, checked against its MD5 digest, stored under its local
-// name and recorded in the journal. A body that fails the check is never stored. A journal
-// entry is trusted only while the stored copy still has the entry's digest.
+// order of their names), started in that order, "downloads_in_flight" of them at a time
+// (one unless the config says more). A file whose version and name pair is in the journal
+// was verified in an earlier run and is only counted; every other file is fetched under
+// its download name, checked against its MD5 digest, stored under its local name and
+// recorded in the journal. A body that fails the check is never stored. A journal entry
+// is trusted only while the stored copy still has the entry's digest.
+//
+// With real HTTP the files go to a download chain (LoaderDownloadChain.h) that fetches,
+// checks and stores them off the main thread; here, every frame, its stored files are
+// journalled and counted and its failures settled by the same rules as any fetch's
+// answer (onGetResFinished). Fetches answered by hand (a replaced fetch starter) go one
+// at a time through the main thread instead.
 #include "LoaderManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
+#include <vector>
 
 #include "GameVersion.h"
+#include "LoaderDownloadChain.h"
 #include "LoaderFetch.h"
 #include "LoaderFiles.h"
 #include "UI_Loading.h"
 #include "engine/base/log.h"
+#include "engine/app/director.h"
 #include "engine/network/http_response.h"
 #include "engine/platform/file_utils.h"
 #include "util/EventData.h"
@@ -35,14 +45,28 @@ struct ListedFile {
     std::string version;
 };
 
+// The list's "modify" in member order, read once when the downloads begin, so each step
+// finds its file by index.
+std::vector<ListedFile>& listedFiles() {
+    static std::vector<ListedFile> files;
+    return files;
+}
+
+void readListedFiles() {
+    std::vector<ListedFile>& files = listedFiles();
+    files.clear();
+    const Json::Value& modify = loader_files::memberOf(loader_files::memberOf(newResData, "content"), "modify");
+    if (!modify.isObject()) return;
+    files.reserve(modify.size());
+    for (auto member = modify.begin(); member != modify.end(); ++member)
+        files.push_back({member.name(), TransformType::JsonToStr(*member)});
+}
+
 // The file of download step, or false past the end of the list.
 bool listedFileAt(int step, ListedFile& r_file) {
-    const Json::Value& modify = loader_files::memberOf(loader_files::memberOf(newResData, "content"), "modify");
-    if (!modify.isObject() || step < 0 || step >= static_cast<int>(modify.size())) return false;
-    auto member = modify.begin();
-    std::advance(member, step);
-    r_file.name = member.name();
-    r_file.version = TransformType::JsonToStr(*member);
+    const std::vector<ListedFile>& files = listedFiles();
+    if (step < 0 || step >= static_cast<int>(files.size())) return false;
+    r_file = files[static_cast<std::size_t>(step)];
     return true;
 }
 
@@ -61,8 +85,22 @@ Json::Value& localContent() {
 }  // namespace
 
 void LoaderManager::loaderNext() {
-    // Files the journal holds are skipped in this loop rather than by nested calls, so a
-    // long resumed list does not deepen the stack.
+    if (chain_) {
+        // A failure the chain handed over is settled: it fetches on.
+        settling_ = false;
+        chain_->resume();
+        return;
+    }
+    if (loadStep == -1) {
+        readListedFiles();
+        if (!loaderFetchesAreReplaced()) {
+            startChain();
+            return;
+        }
+    }
+    // Fetches answered by hand (tests) go one at a time through the main thread. Files the
+    // journal holds are skipped in this loop rather than by nested calls, so a long
+    // resumed list does not deepen the stack.
     for (;;) {
         ++loadStep;
         engine::log("now download :%d/%d", loadStep, loadLength);
@@ -72,25 +110,117 @@ void LoaderManager::loaderNext() {
         }
         ListedFile file;
         if (!listedFileAt(loadStep, file)) return;
-        const std::string localName = GameVersion::getResNameByName(file.name, file.version, true);
-        // Refused (and logged): neither fetched nor recorded in the local list.
-        if (!loader_files::acceptName(localName)) continue;
-
-        localContent()[file.name] = file.version;
-        // An entry counts only while the copy it vouches for is still there: the name may
-        // have held another version, or have been deleted, since it was journalled.
-        const std::string verified =
-            TransformType::JsonToStr(loader_files::memberOf(downLoadedData, journalKey(file).c_str()));
-        if (!verified.empty() && loader_files::storedCopyHasDigest(localName, file.version)) {
-            if (UI_Loading* screen = UI_Loading::getInstance(false))
-                screen->setNowDownloaded(TransformType::CharToInt(verified.c_str()), false);
-            continue;
-        }
+        std::string localName;
+        if (!mustFetch(file.name, file.version, localName)) continue;
         relay_->fetch(LoaderFetchKind::File, localName,
                       resUrl + GameVersion::getResDownNameByName(file.name, file.version));
-        if (file.name.find("language_") != std::string::npos) needReLan = true;
         return;
     }
+}
+
+bool LoaderManager::mustFetch(const std::string& name, const std::string& version, std::string& r_localName) {
+    r_localName = GameVersion::getResNameByName(name, version, true);
+    // Refused (and logged): neither fetched nor recorded in the local list.
+    if (!loader_files::acceptName(r_localName)) return false;
+
+    localContent()[name] = version;
+    // An entry counts only while the copy it vouches for is still there: the name may
+    // have held another version, or have been deleted, since it was journalled.
+    const std::string verified =
+        TransformType::JsonToStr(loader_files::memberOf(downLoadedData, journalKey({name, version}).c_str()));
+    if (!verified.empty() && loader_files::storedCopyHasDigest(r_localName, version)) {
+        if (UI_Loading* screen = UI_Loading::getInstance(false))
+            screen->setNowDownloaded(TransformType::CharToInt(verified.c_str()), false);
+        return false;
+    }
+    if (name.find("language_") != std::string::npos) needReLan = true;
+    return true;
+}
+
+void LoaderManager::startChain() {
+    std::vector<LoaderDownloadChain::File> files;
+    const std::vector<ListedFile>& listed = listedFiles();
+    for (int step = 0; step < static_cast<int>(listed.size()); ++step) {
+        const ListedFile& file = listed[static_cast<std::size_t>(step)];
+        std::string localName;
+        if (!mustFetch(file.name, file.version, localName)) continue;
+        files.push_back({step, file.name, file.version, localName,
+                         resUrl + GameVersion::getResDownNameByName(file.name, file.version)});
+    }
+    chain_ = std::make_shared<LoaderDownloadChain>(std::move(files), loadLength, downloadsInFlight(),
+                                                   engine::FileUtils::getInstance().getWritablePath());
+    journalAge_ = 0;
+    journalBehind_ = 0;
+    settling_ = false;
+    engine::Director::getInstance()->getScheduler()->schedule(
+        this, kChainKey, [this](float dt) { followChain(dt); }, 0.f);
+    chain_->start();
+}
+
+void LoaderManager::followChain(float dt) {
+    LoaderDownloadChain::Outbox outbox = chain_->take();
+    journalAge_ += dt;
+    UI_Loading* screen = UI_Loading::getInstance(false);
+    for (const LoaderDownloadChain::Stored& stored : outbox.stored) {
+        const ListedFile& file = listedFiles()[static_cast<std::size_t>(stored.step)];
+        reTryConst = 0;
+        // Added whole, leaving the per-file count alone: a repeated fetch settling a
+        // failure may be reporting its running bytes meanwhile.
+        if (screen) screen->setNowDownloaded(stored.bytes, false);
+        downLoadedData[journalKey(file)] = stored.bytes;
+        ++journalBehind_;
+        // While a failure is settled, loadStep names its file.
+        if (!settling_ && stored.step + 1 > loadStep) loadStep = stored.step + 1;
+    }
+    // The journal is rewritten whole, so it is written only once the files waiting for it
+    // are a good share of it: at least kJournalBatch and an eighth of its entries, which
+    // keeps the bytes written per file flat however long the list; or once a file has
+    // waited kJournalLongest; and always before a failure is settled (it may prompt) and
+    // at completion. A file stored but not yet journalled when the process dies is
+    // fetched again.
+    const int batch = std::max(kJournalBatch, static_cast<int>(downLoadedData.size()) / 8);
+    const bool due = (journalAge_ >= kJournalInterval && journalBehind_ >= batch) || journalAge_ >= kJournalLongest;
+    if (journalBehind_ > 0 && (outbox.failed || outbox.finished || due)) writeJournal();
+    if (outbox.finished) {
+        stopChain();
+        loadStep = loadLength;
+        engine::log("now download :%d/%d", loadStep, loadLength);
+        loadComplete();
+        return;
+    }
+    if (outbox.failed) settleChainFailure(*outbox.failed);
+}
+
+void LoaderManager::writeJournal() {
+    // The files first: a journal never names a file whose bytes are not on disk (the
+    // chain stores without forcing them there). A failed sync leaves the journal as it
+    // was, so those files are fetched again.
+    if (loader_files::syncWritableFiles()) loader_files::saveList(loader_files::kJournal, downLoadedData);
+    journalBehind_ = 0;
+    journalAge_ = 0;
+}
+
+void LoaderManager::settleChainFailure(LoaderDownloadChain::Failed& failed) {
+    // Handled as the answer of a fetch made here: repeated, prompted or stored by the
+    // same rules, and loaderNext then resumes the chain.
+    settling_ = true;
+    loadStep = failed.file.step;
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setTag(failed.file.localName);
+    request->setUrl(failed.file.address);
+    onGetResFinished(nullptr, engine::HttpResponse::create(request, failed.statusCode, std::move(failed.body),
+                                                          std::move(failed.errorText)));
+}
+
+void LoaderManager::stopChain() {
+    if (!chain_) return;
+    chain_->detach();
+    chain_.reset();
+    engine::Director::getInstance()->getScheduler()->unschedule(this, kChainKey);
+}
+
+int LoaderManager::downloadsInFlight() {
+    return LoaderDownloadChain::inFlightFrom(LanManager::getInstance()->getMyConfigTextByName(kInFlightKey));
 }
 
 void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::HttpResponse* response) {
@@ -101,8 +231,8 @@ void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::Htt
     }
     ListedFile file;
     if (!listedFileAt(loadStep, file)) return;
-    const std::string body = response->getBodyText();
-    if (md5(body) != file.version) {
+    const std::vector<char>& body = response->getBody();
+    if (LoaderDownloadChain::digestOf(body) != file.version) {
         if (mayRepeat(kDigestRepeats)) {
             repeatFetch(LoaderFetchKind::File, fetched.tag, fetched.address);
             return;
@@ -115,7 +245,7 @@ void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::Htt
 
     // Stored before it is journalled, so the journal never names a file that is not on disk.
     const std::string localName = GameVersion::getResNameByName(file.name, file.version, true);
-    if (!body.empty() && JsonUtil::saveFile(localName.c_str(), body) != 0) {
+    if (!body.empty() && JsonUtil::saveFile(localName.c_str(), std::string(body.begin(), body.end())) != 0) {
         stopForStorage(fetched.tag, fetched.address, localName);
         return;
     }
@@ -123,7 +253,7 @@ void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::Htt
     const int bytes = static_cast<int>(body.size());
     UI_Loading::setNowDownloadOneStatic(bytes, false);
     downLoadedData[journalKey(file)] = bytes;
-    loader_files::saveList(loader_files::kJournal, downLoadedData);
+    writeJournal();
     loaderNext();
 }
 

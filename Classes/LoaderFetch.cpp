@@ -18,6 +18,8 @@ LoaderFetchStarter& replacedStarter() {
 
 void setLoaderFetchStarter(LoaderFetchStarter starter) { replacedStarter() = std::move(starter); }
 
+bool loaderFetchesAreReplaced() { return static_cast<bool>(replacedStarter()); }
+
 LoaderFetched fetchedBy(const engine::HttpResponse* response) {
     if (!response || !response->getRequest()) return {};
     return {response->getRequest()->getTag(), response->getRequest()->getUrl()};

@@ -35,6 +35,9 @@ using LoaderFetchStarter = std::function<void(LoaderFetchKind kind, const std::s
 
 // An empty starter restores HttpParsing.
 void setLoaderFetchStarter(LoaderFetchStarter starter);
+// Whether a starter replaces HttpParsing: every fetch, files included, then goes through
+// it, one at a time on the main thread.
+bool loaderFetchesAreReplaced();
 
 // The tag and address a response answers; empty for no response.
 struct LoaderFetched {

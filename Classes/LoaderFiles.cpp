@@ -1,6 +1,10 @@
 #include "LoaderFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "GameVersion.h"
 #include "engine/base/log.h"
@@ -65,6 +69,16 @@ void dropJournalEntriesOf(Json::Value& journal, const std::string& name) {
 }
 
 void removeInterruptedWrites() { atomic_file::removeLeftovers(engine::FileUtils::getInstance().getWritablePath()); }
+
+bool syncWritableFiles() {
+    const std::string directory = engine::FileUtils::getInstance().getWritablePath();
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+    const int reason = errno;
+    if (fd >= 0) ::close(fd);
+    if (!synced) engine::log("LoaderManager: could not sync %s: %s", directory.c_str(), std::strerror(reason));
+    return synced;
+}
 
 void emptyList(Json::Value& list) {
     if (list.isObject() || list.isNull()) list.clear();

@@ -39,6 +39,10 @@ void dropJournalEntriesOf(Json::Value& journal, const std::string& name);
 // Deletes the temporaries that writes interrupted by a kill left in the writable directory.
 void removeInterruptedWrites();
 
+// Forces every file written under the writable directory to disk (the file system's
+// sync); false, with a log line, when that failed.
+bool syncWritableFiles();
+
 // Empties a list that is an object or null; a list of any other type stays as it is.
 void emptyList(Json::Value& list);
 

@@ -52,6 +52,7 @@ LoaderManager::~LoaderManager() {
     updater = nullptr;
     HttpParsing::setVersionListReceiver({});
     HttpParsing::setAwaitingVersionList(false);
+    stopChain();
     relay_->detach();
     relay_->release();
     for (const char* event : kPromptEvents) EventData::removeEventListener(this, event);

@@ -7,8 +7,11 @@
 //      and game-server addresses to use (LoaderManifest.cpp);
 //   3. it asks the game server for the resource list of the local version and applies it:
 //      deletions, the large-download prompt (LoaderResourceList.cpp), then the changed
-//      files one at a time, each checked against its MD5 digest and recorded in the
-//      download journal so that an interrupted update resumes (LoaderDownload.cpp);
+//      files in list order, "downloads_in_flight" of them at once (config, default 1),
+//      each checked against its MD5 digest, stored and recorded in the download journal so
+//      that an interrupted update resumes (LoaderDownload.cpp). Files are fetched, checked
+//      and stored off the main thread without waiting for frames (LoaderDownloadChain.h);
+//      the journal, the loading screen and every failure are the main thread's;
 //   4. it stores the new local list and hands over to the scripts over seven frames
 //      (LoaderCompletion.cpp).
 // Network failures are repeated silently up to a limit, each repeat a little later than
@@ -25,8 +28,10 @@
 // before they touch the file system (LoaderFiles.h). Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <json/value.h>
+#include "LoaderDownloadChain.h"
 #include "engine/base/ref.h"
 
 namespace engine {
@@ -109,6 +114,32 @@ private:
     bool applyManifest(const std::string& body);
     // The list's "delete" entries: downloaded copies removed, names dropped from the local list.
     void applyDeletions(const Json::Value& deletions);
+    // Config key of the number of files fetched at once.
+    static constexpr const char* kInFlightKey = "downloads_in_flight";
+    // While the chain runs the journal is written when kJournalBatch files (and an eighth
+    // of its entries) wait and kJournalInterval seconds of frame time have passed since
+    // it was last written, or once kJournalLongest seconds have passed.
+    static constexpr float kJournalInterval = 0.1f;
+    static constexpr int kJournalBatch = 64;
+    static constexpr float kJournalLongest = 1.f;
+    static constexpr const char* kChainKey = "LoaderManager.chain";
+
+    // The bookkeeping of one listed file before it is fetched: its local name (false when
+    // refused), its version recorded in the local list, and false when the journal shows
+    // its stored copy verified (counted on the loading screen instead).
+    bool mustFetch(const std::string& name, const std::string& version, std::string& r_localName);
+    // Hands the files to fetch to a download chain and follows it every frame.
+    void startChain();
+    // Every frame while the chain runs: its stored files journalled and counted, the
+    // journal written when due, a failure settled, the completion.
+    void followChain(float dt);
+    // Writes the download journal once the stored files are on disk.
+    void writeJournal();
+    // A failed file of the chain, handled as the answer of a fetch made here.
+    void settleChainFailure(LoaderDownloadChain::Failed& failed);
+    void stopChain();
+    // The config's "downloads_in_flight" (LoaderDownloadChain::inFlightFrom).
+    static int downloadsInFlight();
     // A file download that failed: repeated, or the retry prompt.
     void retryFile(const std::string& tag, const std::string& address);
     // A verified file that could not be stored under localName: the update stops with the
@@ -116,4 +147,8 @@ private:
     void stopForStorage(const std::string& tag, const std::string& address, const std::string& localName);
 
     LoaderFetchRelay* relay_ = nullptr;  // owned: one reference; answers the updater's fetches
+    std::shared_ptr<LoaderDownloadChain> chain_;  // while the chain fetches
+    float journalAge_ = 0;        // frame time since the journal was last written
+    int journalBehind_ = 0;       // entries of the journal in memory not yet written
+    bool settling_ = false;       // a failure the chain handed over is being settled
 };

@@ -1,10 +1,16 @@
 // The engine's HTTP client: asynchronous GET and POST on libcurl.
 //
 // send() (main thread) queues a request; one transfer thread runs the queued transfers
-// one after another, in the order they were sent, on one libcurl handle that keeps its
-// connections alive between requests. Each outcome is handed to the scheduler's
-// main-thread queue, so a response handler runs on the main thread at the start of a
-// later frame, never inside send().
+// side by side on one libcurl multi handle (see http_transfer_queue.h), starting them in
+// the order they were sent and reusing kept-alive connections to a server. Each outcome
+// is handed to the scheduler's main-thread queue as its transfer ends, so a response
+// handler runs on the main thread at the start of a later frame, never inside send().
+// Callers that need one request at a time (the game-server queue) wait for the answer
+// before sending the next.
+//
+// A request that does not succeed is logged with the reason: the transport's (connection
+// refused, time-out, cut transfer) or the HTTP status. The address is logged without its
+// query, which may carry a session or a signature.
 //
 // Time-outs: connecting gives up after the connect time-out; a transfer that receives
 // nothing for the read time-out is cut. Either is a failed response like any other.
@@ -18,26 +24,29 @@
 // receiver must not set receivers itself. The receiver is not retained: it removes itself
 // before it dies.
 //
-// shutdown() (main thread) stops the transfer thread, cutting a running transfer, and
+// shutdown() (main thread) stops the transfer thread, cutting the running transfers, and
 // drops every request not yet answered: their handlers never run, and they and their
 // targets are released. A later send() starts a fresh transfer thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include "engine/base/ref.h"
 #include "engine/network/http_request.h"
 #include "engine/network/http_response.h"
+#include "engine/network/http_transfer.h"
 
 namespace engine {
 
 class Scheduler;
 class HttpTransferQueue;
-struct HttpTransferResult;
+struct HttpTransferJob;
 
 class HttpClient {
 public:
@@ -61,12 +70,22 @@ public:
     // with an empty address still ends in its handler, as a failure.
     void send(HttpRequest* request);
 
+    // A GET whose outcome goes to onDone on the TRANSFER thread as soon as the transfer
+    // ends, instead of waiting in the main-thread queue for a frame: for callers that
+    // chain their work off the main thread. onDone must not touch Refs, nodes or scripts;
+    // it may fetch again from there. No progress is reported for it, and a failure is not
+    // logged (the caller knows what it fetched). onPiece, when given, hears each piece of
+    // the body as it arrives (to hash or store it meanwhile), also on the transfer thread.
+    // From the main thread, or from a handler of this kind; a shutdown drops it without a
+    // call.
+    void fetchOnTransferThread(const std::string& url, TransferThreadHandler onDone, BodyPieceHandler onPiece = {});
+
     // Apply to requests sent afterwards. A zero read time-out means none; a zero connect
     // time-out leaves libcurl's own (300 s).
-    void setConnectTimeout(std::chrono::seconds timeout) { connectTimeout_ = timeout; }
-    void setReadTimeout(std::chrono::seconds timeout) { readTimeout_ = timeout; }
-    std::chrono::seconds getConnectTimeout() const { return connectTimeout_; }
-    std::chrono::seconds getReadTimeout() const { return readTimeout_; }
+    void setConnectTimeout(std::chrono::seconds timeout) { connectTimeout_ = timeout.count(); }
+    void setReadTimeout(std::chrono::seconds timeout) { readTimeout_ = timeout.count(); }
+    std::chrono::seconds getConnectTimeout() const { return std::chrono::seconds(connectTimeout_.load()); }
+    std::chrono::seconds getReadTimeout() const { return std::chrono::seconds(readTimeout_.load()); }
 
     // A null receiver or an empty callback removes the receiver.
     void setProgressReceiver(void* receiver, ProgressCallback callback);
@@ -92,13 +111,19 @@ private:
     using PendingRequests = std::map<std::uint64_t, RefPtr<HttpRequest>>;
 
     void reportProgress(void* opaque, double downloadTotal, double downloaded, double uploadTotal, double uploaded);
+    // A job for url with the current time-outs.
+    HttpTransferJob jobFor(const std::string& url) const;
+    // The transfer queue, started when there is none; with queueMutex_ held, main thread.
+    HttpTransferQueue& queueOnMainThread();
     static void deliverPending(HttpClient* client, PendingRequests& pending, HttpTransferResult& result);
 
     Scheduler* scheduler_;
-    std::chrono::seconds connectTimeout_ = kDefaultConnectTimeout;
-    std::chrono::seconds readTimeout_ = kDefaultReadTimeout;
+    const std::thread::id mainThread_ = std::this_thread::get_id();  // the constructing thread
+    std::atomic<long> connectTimeout_{kDefaultConnectTimeout.count()};  // seconds; read by transfer-thread fetches
+    std::atomic<long> readTimeout_{kDefaultReadTimeout.count()};
     std::shared_ptr<PendingRequests> pending_;
     std::uint64_t nextTransferId_ = 1;
+    std::mutex queueMutex_;  // guards transfers_, which transfer-thread fetches reach too
     std::unique_ptr<HttpTransferQueue> transfers_;  // null until the first send after construction or shutdown
 
     std::mutex receiverMutex_;  // guards progressCallback_, held while it runs

@@ -3,12 +3,23 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "engine/network/http_request.h"
 
 namespace engine {
+
+struct HttpTransferResult;
+
+// Runs on the transfer thread with the outcome of a fetch sent for it (see
+// HttpClient::fetchOnTransferThread).
+using TransferThreadHandler = std::function<void(HttpTransferResult& result)>;
+// Runs on the transfer thread with each piece of a body as it arrives, before the piece
+// joins the body.
+using BodyPieceHandler = std::function<void(const char* data, std::size_t size)>;
 
 struct HttpTransferJob {
     std::uint64_t id = 0;           // the client's key of the pending request
@@ -18,6 +29,9 @@ struct HttpTransferJob {
     std::vector<char> body;         // sent only by a POST
     std::chrono::seconds connectTimeout;
     std::chrono::seconds readTimeout;
+    bool reportsProgress = true;    // whether the progress sink hears of it
+    TransferThreadHandler onTransferThread;  // empty: the outcome goes to the main thread
+    BodyPieceHandler onBodyPiece;            // may be empty
 };
 
 struct HttpTransferResult {
@@ -25,6 +39,7 @@ struct HttpTransferResult {
     long statusCode;                // 0 when the transfer failed
     std::vector<char> body;
     std::string errorText;          // empty when the transfer completed
+    TransferThreadHandler onTransferThread;  // the job's, moved here
 };
 
 }  // namespace engine

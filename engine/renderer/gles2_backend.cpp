@@ -18,6 +18,7 @@ namespace {
 
 // 16-bit indices reach 65536 vertices: 16384 quads per draw call.
 constexpr std::size_t kMaxQuadsPerDraw = 16384;
+constexpr std::size_t kVertexBufferBytes = kMaxQuadsPerDraw * 4 * sizeof(QuadVertex);
 
 bool buffersAreLive(unsigned int buffer, unsigned int generation) {
     return buffer != 0 && isGLContextCurrent() && generation == getGLContextGeneration();
@@ -48,6 +49,9 @@ void GLES2Backend::ensureBuffers() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kVertexBufferBytes), nullptr, GL_DYNAMIC_DRAW);
+    vertexWriteOffset_ = 0;
 }
 
 void GLES2Backend::beginFrame(const Color4F& clearColor, const Mat4& projection) {
@@ -127,19 +131,21 @@ void GLES2Backend::flush() {
     const auto destination = static_cast<GLenum>(batch_.blend.destination);
     glBlendFuncSeparate(static_cast<GLenum>(batch_.blend.source), destination, GL_ONE, destination);
 
+    // A batch holds at most kMaxQuadsPerDraw quads, so it always fits from the start.
+    const std::size_t bytes = vertices_.size() * sizeof(QuadVertex);
+    if (vertexWriteOffset_ + bytes > kVertexBufferBytes) vertexWriteOffset_ = 0;
+    const std::size_t base = vertexWriteOffset_;
+    vertexWriteOffset_ += bytes;
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(base), static_cast<GLsizeiptr>(bytes), vertices_.data());
     const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    const auto at = [base](std::size_t member) { return reinterpret_cast<const void*>(base + member); };
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(QuadVertex, color)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, texCoords)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, texCoords)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;

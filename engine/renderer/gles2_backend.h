@@ -7,8 +7,13 @@
 // gets its vertices as submitted and u_mvp = projection × the command's transform, one
 // draw per command. A blend function applies to the colour channels; alpha is always
 // composited over what is below (source factor one), so read-back frames are opaque
-// where an opaque ground was drawn. Vertex storage is reused from frame to frame. The
-// viewport is the view's business. Needs the GL context current whenever it is called.
+// where an opaque ground was drawn. The viewport is the view's business. Needs the GL
+// context current whenever it is called.
+//
+// Vertices stream into one vertex buffer made once per context, large enough for the
+// biggest batch: each batch is written after the previous one (glBufferSubData) and the
+// writes wrap to the start when the end is reached, so a steady frame neither allocates
+// nor re-specifies the buffer, and a write rarely lands on vertices a draw still reads.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +61,7 @@ private:
     Batch batch_;                      // what the gathered vertices draw with
     std::vector<QuadVertex> vertices_;  // gathered, four per quad
     unsigned int vertexBuffer_ = 0;
+    std::size_t vertexWriteOffset_ = 0;  // bytes: where the next batch goes in vertexBuffer_
     unsigned int indexBuffer_ = 0;
     unsigned int generation_ = 0;       // of the context the buffers belong to
     int drawCalls_ = 0;

@@ -149,7 +149,7 @@ bool Program::ensureLinked() {
     return link();
 }
 
-int Program::getUniformLocation(const std::string& name) const {
+int Program::getUniformLocation(std::string_view name) const {
     if (!isLinked()) return -1;
     for (const auto& [uniform, location] : uniformLocations_) {
         if (uniform == name) return location;

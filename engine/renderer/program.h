@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include "engine/base/ref.h"
@@ -41,7 +42,7 @@ public:
     unsigned int getGLName() const { return isLinked() ? programName_ : 0; }
 
     // The location of an active uniform, or -1 (unknown name, or not linked).
-    int getUniformLocation(const std::string& name) const;
+    int getUniformLocation(std::string_view name) const;
     const std::string& getVertexSource() const { return vertexSource_; }
     const std::string& getFragmentSource() const { return fragmentSource_; }
 

@@ -27,12 +27,12 @@ void ProgramCache::addStandardProgram(const std::string& name, const char* verte
     addProgram(program, name);
 }
 
-Program* ProgramCache::getProgram(const std::string& name) const {
+Program* ProgramCache::getProgram(std::string_view name) const {
     auto found = programs_.find(name);
     return found == programs_.end() ? nullptr : found->second.program.get();
 }
 
-ProgramState* ProgramCache::getProgramState(const std::string& name) const {
+ProgramState* ProgramCache::getProgramState(std::string_view name) const {
     auto found = programs_.find(name);
     return found == programs_.end() ? nullptr : found->second.state.get();
 }

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include "engine/base/ref.h"
 #include "engine/renderer/program.h"
 #include "engine/renderer/program_state.h"
@@ -28,10 +29,11 @@ public:
 
     static ProgramCache& getInstance();
 
-    // Borrowed; null for an unknown name.
-    Program* getProgram(const std::string& name) const;
+    // Borrowed; null for an unknown name. Looked up without making a string, so a draw
+    // may ask every frame.
+    Program* getProgram(std::string_view name) const;
     // The shared state of the named program; borrowed; null for an unknown name.
-    ProgramState* getProgramState(const std::string& name) const;
+    ProgramState* getProgramState(std::string_view name) const;
     // Stores program under name (retained), replacing any program of that name.
     void addProgram(Program* program, const std::string& name);
     // The name a program is stored under, or the empty text.
@@ -45,7 +47,7 @@ private:
         RefPtr<Program> program;
         RefPtr<ProgramState> state;
     };
-    std::map<std::string, Entry> programs_;
+    std::map<std::string, Entry, std::less<>> programs_;  // std::less<>: found by string_view
 };
 
 }  // namespace engine

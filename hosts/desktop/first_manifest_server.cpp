@@ -1,11 +1,10 @@
 #include "first_manifest_server.h"
 
-#include <atomic>
 #include <string>
 
 #include "FirstManifest.h"
 #include "engine/base/log.h"
-#include "engine/network/curl_session.h"
+#include "engine/network/curl_transfer.h"
 #include "net/HttpParsing.h"
 #include "platform/GameInfo.h"
 #include "util/LanManager.h"
@@ -18,14 +17,11 @@ const char* const kLogTag = "host";
 
 // The manifest's body, or nothing with r_cause set.
 bool fetchManifest(const std::string& address, std::string& r_body, std::string& r_cause) {
-    engine::CurlSession::initialiseLibrary();
-    engine::CurlSession session;
     engine::HttpTransferJob job;
     job.url = address;
     job.connectTimeout = std::chrono::seconds(5);
     job.readTimeout = std::chrono::seconds(10);
-    const std::atomic<bool> never{false};
-    const engine::HttpTransferResult result = session.perform(job, {}, never);
+    const engine::HttpTransferResult result = engine::CurlTransfer::performNow(std::move(job));
     if (!result.errorText.empty()) {
         r_cause = result.errorText;
         return false;

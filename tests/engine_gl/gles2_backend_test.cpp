@@ -107,6 +107,35 @@ TEST_F(GLES2BackendTest, BatchesConsecutiveCompatibleQuadsAndKeepsTheirOrder) {
     EXPECT_EQ(frame.pixelAt(52, 16), (Color4B{0, 255, 255, 255}));
 }
 
+TEST_F(GLES2BackendTest, VerticesStreamedPastTheEndOfTheirBufferWrapAndStillDrawWhatWasSubmitted) {
+    // Each frame: 10000 full-frame quads of one colour (0.8 MB of vertices, more than half
+    // the stream buffer, so every second frame's batch wraps to its start), then a corner
+    // quad drawn by a second batch.
+    ProgramState* colour = standardState(ProgramCache::kPositionColorNoMvp);
+    ProgramState* textured = standardState(ProgramCache::kPositionTextureColorNoMvp);
+    Texture2D* white = makeTexture(1, 1, {255, 255, 255, 255});
+    const std::vector<Color4B> colours = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    for (std::size_t frame = 0; frame < colours.size(); ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<Quad> ground(10000, rectangleQuad(Rect(0, 0, kWidth, kHeight), colours[frame]));
+        QuadCommand groundCommand;
+        QuadCommand::Setup setup;
+        setup.programState = colour;
+        setup.blend = BlendFunc::alphaNonPremultiplied();
+        setup.quads = ground.data();
+        setup.quadCount = ground.size();
+        groundCommand.init(setup);
+        renderer.addCommand(&groundCommand);
+        submit(rectangleQuad(Rect(0, 0, 4, 4), colours[(frame + 1) % colours.size()]), textured, white);
+        renderer.render();
+        commands.clear();
+        const Image picture = readBack();
+        EXPECT_EQ(picture.pixelAt(kWidth / 2, kHeight / 2), colours[frame]);
+        EXPECT_EQ(picture.pixelAt(1, kHeight - 2), colours[(frame + 1) % colours.size()]);
+        EXPECT_EQ(backend->getDrawCallCount(), 2);
+    }
+}
+
 TEST_F(GLES2BackendTest, DepthOrderDecidesWhatIsOnTop) {
     ProgramState* colour = standardState(ProgramCache::kPositionColorNoMvp);
     submit(rectangleQuad(Rect(0, 0, kWidth, kHeight), {255, 0, 0, 255}), colour, nullptr,

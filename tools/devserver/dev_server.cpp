@@ -14,6 +14,7 @@
 
 #include "engine/base/log.h"
 #include "tools/devserver/connection_drop.h"
+#include "tools/devserver/kept_connection.h"
 #include "tools/devserver/game_request.h"
 #include "tools/devserver/request_log.h"
 
@@ -25,6 +26,8 @@ constexpr char kLogTag[] = "devserver";
 constexpr char kLoopback[] = "127.0.0.1";
 constexpr char kDownloadPrefix[] = "/download/";
 constexpr char kJsonType[] = "application/json";
+constexpr std::size_t kRequestsPerConnection = 1000000;
+constexpr std::size_t kWorkers = 32;
 
 // The raw query text of a request target: what follows "?", or empty.
 std::string queryOf(const std::string& target) {
@@ -68,9 +71,15 @@ DevServer::DevServer(ServerSetup setup)
       files_(setup.downloadDirectory),
       admin_(setup.admin),
       faults_(setup.faults) {
-    // One request per connection: an HTTP client re-sends a request by itself when a kept
-    // connection closes without a reply, which would hide an injected reset from the caller.
-    http_.set_keep_alive_max_count(1);
+    // Connections stay open for request after request, as a production server keeps them;
+    // a reset due on a kept connection is handled in serveRoute. Every kept connection
+    // holds a worker while it idles, so there are workers to spare for the connections
+    // clients open side by side.
+    http_.set_keep_alive_max_count(kRequestsPerConnection);
+    http_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // An answer goes out as headers and body in two writes; without this the body waits
+    // for the client's delayed acknowledgement of the headers on a kept connection.
+    http_.set_tcp_nodelay(true);
     http_.set_socket_options(exclusiveAddress);
     registerRoutes();
 }
@@ -149,7 +158,19 @@ void DevServer::serveRoute(Route route, const httplib::Request& request, httplib
     record.route = routeName(route);
     record.method = request.method;
     record.path = request.path;
-    record.plan = faults_.take(route);
+    record.plan = faults_.take(route, [&request] {
+        const int connection = findConnection(request);
+        return connection >= 0 && hasAnsweredBefore(connection);
+    });
+    if (record.plan.dropKept) {
+        const int connection = findConnection(request);
+        if (connection >= 0) {
+            engine::logAt(engine::LogLevel::Info, kLogTag, "kept connection closed for a reset due: %s %s",
+                          request.method.c_str(), request.path.c_str());
+            dropConnection(connection);
+            return;
+        }
+    }
     if (record.plan.delay > 0) transfersStop_.waitFor(std::chrono::milliseconds(record.plan.delay));
 
     if (record.plan.fail && record.plan.failMode == FailMode::Reset) {

@@ -169,7 +169,7 @@ Json::Value describeFaults(const FaultTable& table) {
     return described;
 }
 
-FaultPlan FaultBoard::take(Route route) {
+FaultPlan FaultBoard::take(Route route, const std::function<bool()>& onKeptConnection) {
     std::lock_guard<std::mutex> lock(mutex_);
     FaultSwitches& switches = table_[static_cast<std::size_t>(route)];
     FaultPlan plan;
@@ -177,7 +177,9 @@ FaultPlan FaultBoard::take(Route route) {
     plan.throttle = switches.throttle;
     plan.cut = switches.cut;
     plan.failMode = switches.failMode;
-    if (switches.fail > 0) {
+    if (switches.fail > 0 && switches.failMode == FailMode::Reset && onKeptConnection && onKeptConnection()) {
+        plan.dropKept = true;
+    } else if (switches.fail > 0) {
         --switches.fail;
         plan.fail = true;
     } else if (switches.empty > 0) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -45,6 +46,11 @@ using FaultTable = std::array<FaultSwitches, kAllRoutes.size()>;
 
 // What one request suffers; taken once per request.
 struct FaultPlan {
+    // The request came on a kept connection and a reset is due: the connection is closed
+    // without an answer and nothing is used up. A client resends a request that a kept
+    // connection lost unanswered (HTTP allows it for these idempotent requests), so the
+    // reset then meets the request on a fresh connection, where the client reports it.
+    bool dropKept = false;
     bool fail = false;
     FailMode failMode = FailMode::Reset;
     bool empty = false;
@@ -79,7 +85,9 @@ public:
 
     // The plan for one request of the route. A failing request uses up one "fail" and
     // nothing else; otherwise "empty" wins over "corrupt", and only the one applied is used.
-    FaultPlan take(Route route);
+    // onKeptConnection, asked only when a reset is due, says whether the request came on
+    // a connection that has carried answers before.
+    FaultPlan take(Route route, const std::function<bool()>& onKeptConnection = {});
     bool apply(const Json::Value& request, std::string& r_error);
     Json::Value describe() const;
 

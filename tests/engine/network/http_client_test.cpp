@@ -1,15 +1,20 @@
 #include "engine/network/http_client.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 #include "engine/base/frame_loop_fixture.h"
 #include "engine/base/release_pool.h"
 #include "engine/base/scheduler.h"
+#include "engine/network/http_transfer.h"
+#include "engine/network/http_transfer_queue.h"
+#include "support/log_capture.h"
 #include "loopback_server.h"
 
 namespace {
@@ -110,6 +115,14 @@ protected:
         runningQueue_ = false;
     }
 
+    // The outcome of the request with tag; transfers side by side end in any order.
+    const Outcome& outcomeOf(const std::string& tag) const {
+        static const Outcome none{"", false, -1, "", "no outcome"};
+        const auto found =
+            std::find_if(outcomes_.begin(), outcomes_.end(), [&](const Outcome& o) { return o.tag == tag; });
+        return found == outcomes_.end() ? none : *found;
+    }
+
     // Runs the main-thread queue until count outcomes have arrived.
     void runUntilOutcomes(std::size_t count) {
         pollUntil([&] { return outcomes_.size() >= count; }, [this] { runQueueOnce(); });
@@ -133,27 +146,30 @@ TEST_F(HttpClientTest, GetAndPostBodiesArriveWhole) {
 
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"get", "GET:"}, {"post", "POST:" + binary}, {"empty post", "POST:"}};
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(expected[i].first);
-        EXPECT_EQ(outcomes_[i].tag, expected[i].first);
-        EXPECT_TRUE(outcomes_[i].succeeded);
-        EXPECT_EQ(outcomes_[i].statusCode, 200);
-        EXPECT_EQ(outcomes_[i].body, expected[i].second);
-        EXPECT_EQ(outcomes_[i].errorText, "");
+    for (const auto& [tag, body] : expected) {
+        SCOPED_TRACE(tag);
+        const Outcome& outcome = outcomeOf(tag);
+        EXPECT_TRUE(outcome.succeeded);
+        EXPECT_EQ(outcome.statusCode, 200);
+        EXPECT_EQ(outcome.body, body);
+        EXPECT_EQ(outcome.errorText, "");
     }
 }
 
-TEST_F(HttpClientTest, TransfersRunInSendOrderOnOneKeptConnection) {
-    // The slow transfer first: a client running transfers side by side would answer the
-    // quick ones before it.
+TEST_F(HttpClientTest, TransfersRunSideBySide) {
+    // The slow transfer first: a client running transfers one after another would answer
+    // the quick ones after it.
     send("/chunks", "slow");
     for (const char* tag : {"one", "two", "three", "four"}) send("/echo", tag);
     runUntilOutcomes(5);
+    EXPECT_EQ(outcomes_.back().tag, "slow");
+}
 
-    std::vector<std::string> tags;
-    for (const Outcome& outcome : outcomes_) tags.push_back(outcome.tag);
-    EXPECT_EQ(tags, (std::vector<std::string>{"slow", "one", "two", "three", "four"}));
-    EXPECT_EQ(server_.arrivedPaths(), (std::vector<std::string>{"/chunks", "/echo", "/echo", "/echo", "/echo"}));
+TEST_F(HttpClientTest, RequestsOneAfterAnotherShareOneKeptConnection) {
+    for (std::size_t sent = 1; sent <= 4; ++sent) {
+        send("/echo", std::to_string(sent));
+        runUntilOutcomes(sent);
+    }
     for (const LoopbackServer::Arrival& arrival : server_.arrivals())
         EXPECT_EQ(arrival.clientPort, server_.arrivals().front().clientPort) << "a new connection for " << arrival.path;
 }
@@ -168,36 +184,82 @@ TEST_F(HttpClientTest, OnlyStatusesIn2xxSucceed) {
                                            {302, false}, {404, false}, {500, false}};
     for (const StatusCase& c : cases) send("/status/" + std::to_string(c.status), std::to_string(c.status));
     runUntilOutcomes(cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].status);
-        EXPECT_EQ(outcomes_[i].statusCode, cases[i].status);
-        EXPECT_EQ(outcomes_[i].succeeded, cases[i].succeeded);
-        EXPECT_EQ(outcomes_[i].errorText, "");
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.status);
+        const Outcome& outcome = outcomeOf(std::to_string(c.status));
+        EXPECT_EQ(outcome.statusCode, c.status);
+        EXPECT_EQ(outcome.succeeded, c.succeeded);
+        EXPECT_EQ(outcome.errorText, "");
     }
-    EXPECT_EQ(outcomes_[5].body, "status 404") << "a refused answer keeps its body";
+    EXPECT_EQ(outcomeOf("404").body, "status 404") << "a refused answer keeps its body";
 }
 
-TEST_F(HttpClientTest, TransportFailuresEndAsFailedResponses) {
+TEST_F(HttpClientTest, TransportFailuresEndAsFailedResponsesAndLogTheirReason) {
     std::string refusedUrl;
     {
         LoopbackServer gone;
         refusedUrl = gone.url("/echo");
     }
     client_.setReadTimeout(1s);
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"refused", refusedUrl}, {"empty address", ""}, {"no host", "http://"}, {"read time-out", server_.url("/gate")}};
-    for (const auto& c : cases) client_.send(makeRequest(c.second, c.first));
+    struct FailureCase {
+        std::string tag;
+        std::string url;
+        std::string logged;  // the log line's end
+    };
+    const std::vector<FailureCase> cases = {
+        {"refused", refusedUrl + "?session=secret", "(Connection refused)"},
+        {"empty address", "", "failed: URL using bad/illegal format or missing URL"},
+        {"read time-out", server_.url("/gate"), "Less than 1 bytes/sec transferred the last 1 seconds"},
+        {"refusing status", server_.url("/status/404"), "answered HTTP 404"},
+    };
+    test_support::LogCapture log;
+    for (const FailureCase& c : cases) client_.send(makeRequest(c.url, c.tag));
     runUntilOutcomes(cases.size());
 
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].first);
-        EXPECT_EQ(outcomes_[i].tag, cases[i].first);
-        EXPECT_FALSE(outcomes_[i].succeeded);
-        EXPECT_EQ(outcomes_[i].statusCode, 0);
-        EXPECT_NE(outcomes_[i].errorText, "");
-        EXPECT_EQ(outcomes_[i].body, "");
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const Outcome& outcome = outcomeOf(c.tag);
+        EXPECT_FALSE(outcome.succeeded);
+        const std::string address = c.url.substr(0, c.url.find('?'));
+        const std::vector<std::string> lines = log.linesStartingWith("HTTP: GET " + address + " ");
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(log.lines());
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        if (c.tag == "refusing status") continue;
+        EXPECT_EQ(outcome.statusCode, 0);
+        EXPECT_NE(outcome.errorText, "");
+        EXPECT_EQ(outcome.body, "");
     }
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
     EXPECT_EQ(server_.gatePassed(), 0) << "the client waited for the answer instead of timing out";
+}
+
+TEST_F(HttpClientTest, TransferThreadFetchesAnswerWithoutTheMainThreadAndMayFetchAgain) {
+    struct Answer {
+        std::thread::id thread;
+        long status;
+        std::string body;
+    };
+    std::mutex mutex;
+    std::vector<Answer> answers;
+    const auto record = [&](engine::HttpTransferResult& result) {
+        std::lock_guard<std::mutex> lock(mutex);
+        answers.push_back({std::this_thread::get_id(), result.statusCode, std::string(result.body.begin(), result.body.end())});
+    };
+    const std::string second = server_.url("/status/404");
+    client_.fetchOnTransferThread(server_.url("/echo"), [&](engine::HttpTransferResult& result) {
+        record(result);
+        client_.fetchOnTransferThread(second, record);  // chained from the transfer thread
+    });
+    // The main-thread queue is never run here.
+    pollUntil([&] { std::lock_guard<std::mutex> lock(mutex); return answers.size() == 2; }, [] {});
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].status, 200);
+    EXPECT_EQ(answers[0].body, "GET:");
+    EXPECT_EQ(answers[1].status, 404);
+    for (const Answer& answer : answers) EXPECT_NE(answer.thread, mainThread_);
+    runQueueOnce();
+    EXPECT_TRUE(outcomes_.empty()) << "nothing was handed to the main thread";
 }
 
 TEST_F(HttpClientTest, ProgressReceiverHearsGrowingBytesOnTheTransferThread) {
@@ -232,20 +294,21 @@ TEST_F(HttpClientTest, ProgressReceiverHearsGrowingBytesOnTheTransferThread) {
 TEST_F(HttpClientTest, ShutdownCutsTheTransferAndDropsEverythingPending) {
     bool targetDestroyed = false;
     auto* target = new TrackedTarget(&targetDestroyed);
-    HttpRequest* held = makeRequest(server_.url("/gate"), "held");
+    // As many held transfers as run at once, so the last request waits its turn.
+    const int held = static_cast<int>(engine::HttpTransferQueue::kMaxTransfersAtOnce);
+    for (int i = 0; i < held; ++i) send("/gate", "held");
     HttpRequest* queued = makeRequest(server_.url("/echo"), "queued");
     queued->setResponseCallback(target, &TrackedTarget::onResponse);
     target->release();  // the queued request keeps it
-    client_.send(held);
     client_.send(queued);
-    server_.waitUntilGateHeld();
+    server_.waitUntilGateHeld(held);
 
     client_.shutdown();
-    EXPECT_EQ(server_.gatePassed(), 0) << "shutdown waited for the running transfer to end";
+    EXPECT_EQ(server_.gatePassed(), 0) << "shutdown waited for the running transfers to end";
     runQueueOnce();
     engine::ReleasePool::getInstance().drain();
     EXPECT_TRUE(outcomes_.empty());
-    EXPECT_EQ(server_.arrivedPaths(), std::vector<std::string>{"/gate"});
+    EXPECT_EQ(server_.arrivedPaths(), std::vector<std::string>(held, "/gate"));
     EXPECT_TRUE(targetDestroyed) << "the dropped request still holds its target";
 
     send("/echo", "after shutdown");

@@ -81,9 +81,9 @@ void LoopbackServer::holdAtGate() {
     ++gatePassed_;
 }
 
-void LoopbackServer::waitUntilGateHeld() {
+void LoopbackServer::waitUntilGateHeld(int count) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return gateHeld_ > 0; });
+    changed_.wait(lock, [this, count] { return gateHeld_ >= count; });
 }
 
 int LoopbackServer::gatePassed() const {

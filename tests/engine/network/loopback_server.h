@@ -42,8 +42,8 @@ public:
     std::vector<Arrival> arrivals() const;
     std::vector<std::string> arrivedPaths() const;
 
-    // Blocks until a request is waiting at the gate.
-    void waitUntilGateHeld();
+    // Blocks until count requests have come to the gate.
+    void waitUntilGateHeld(int count = 1);
     // Requests that got through the gate so far.
     int gatePassed() const;
     void openGate();

@@ -1,0 +1,106 @@
+// The download loop's files, fetched, verified and stored without waiting for a frame.
+//
+// The updater hands the chain the files of the list it must fetch, in list order. The
+// chain fetches up to inFlight of them at once, starting them in that order, through the
+// HTTP client's transfer-thread fetches: on the transfer thread each answer is checked
+// against its MD5 digest and stored under its local name, both done on the pieces of the
+// body as they arrive (written beside the file, put in its place only once the digest
+// matches; not yet forced to disk: the updater syncs the file system before a journal
+// names the file), and the next file is fetched at once. Nothing there
+// touches the loading screen, the scripts, the journal or the updater's globals: what
+// happened waits in the chain's outbox, which the updater empties on the main thread every
+// frame (take): the stored files, to journal and count, and at most one failed file at a
+// time (a failed transfer, a body that fails its digest, a file that could not be stored).
+// A failure pauses the chain: no new file starts, the ones in flight still end, and the
+// updater settles the failure with its own repeats and prompts, then resumes the chain.
+//
+// Owned by the updater through a shared pointer that the fetches in flight share, so a
+// fetch that ends after the updater is gone finds the chain detached and does nothing.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+struct HttpTransferResult;
+}
+
+class LoaderDownloadChain : public std::enable_shared_from_this<LoaderDownloadChain> {
+public:
+    // One file of the list to fetch.
+    struct File {
+        int step;               // its index in the list
+        std::string name;       // logical name
+        std::string version;    // MD5 digest of its bytes
+        std::string localName;  // where it is stored under the writable directory
+        std::string address;    // where it is fetched from
+    };
+    // A file verified and stored on disk.
+    struct Stored {
+        int step;
+        int bytes;
+    };
+    // A file whose fetch or storing failed, with what its transfer gave.
+    struct Failed {
+        File file;
+        long statusCode;         // 0 when the transfer failed
+        std::vector<char> body;  // what arrived (a body that failed its digest, or could not be stored)
+        std::string errorText;   // the transport's reason; empty when the transfer completed
+    };
+    struct Outbox {
+        std::vector<Stored> stored;     // in the order they were stored
+        std::unique_ptr<Failed> failed; // the failure to settle now, if any
+        bool finished = false;          // every file stored; nothing in flight
+    };
+
+    static constexpr int kMostInFlight = 8;
+    // The number of files fetched at once that a config text asks for: 1 when it is
+    // missing, not a number or below 1; at most kMostInFlight.
+    static int inFlightFrom(const char* configured);
+
+    // The MD5 digest of body as 32 lower-case hex digits, read where it lies.
+    static std::string digestOf(const std::vector<char>& body);
+
+    // listLength is the number of files in the list (for the log line of each fetch as it
+    // starts, "now download :STEP/LENGTH"). writablePath ends with "/". inFlight is at
+    // least 1.
+    LoaderDownloadChain(std::vector<File> files, int listLength, int inFlight, std::string writablePath);
+
+    // Main thread. Starts the first fetches.
+    void start();
+    // Main thread. What happened since the last call. A failure handed out here is the
+    // updater's to settle; the chain stays paused until resume().
+    Outbox take();
+    // Main thread. The failure handed out last is settled (its file stored by the
+    // updater): the next failure waits for take(), or the chain fetches on.
+    void resume();
+    // Main thread. From here on nothing is fetched, stored or reported; waits for an
+    // answer being stored on the transfer thread to finish.
+    void detach();
+
+private:
+    // With mutex_ held: fetches files while there is room and no failure waits.
+    void fetchMoreLocked();
+    struct Receiving;
+    // Transfer thread: the answer for files_[index], whose body receiving has hashed and
+    // written meanwhile.
+    void onFetched(std::size_t index, engine::HttpTransferResult& result, Receiving& receiving);
+
+    const std::vector<File> files_;
+    const int listLength_;
+    const std::size_t inFlight_;
+    const std::string writablePath_;
+
+    std::mutex working_;  // held while an answer is handled on the transfer thread
+    std::mutex mutex_;    // guards everything below
+    bool detached_ = false;
+    std::size_t next_ = 0;       // index of the next file to fetch
+    std::size_t running_ = 0;    // fetches in flight
+    std::deque<Failed> failures_;  // waiting to be settled, oldest first
+    bool failureHandedOut_ = false;
+    std::vector<Stored> stored_;
+};
