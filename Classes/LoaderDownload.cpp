@@ -245,7 +245,7 @@ void LoaderManager::onGetResFinished(engine::HttpClient* /*client*/, engine::Htt
 
     // Stored before it is journalled, so the journal never names a file that is not on disk.
     const std::string localName = GameVersion::getResNameByName(file.name, file.version, true);
-    if (!body.empty() && JsonUtil::saveFile(localName.c_str(), std::string(body.begin(), body.end())) != 0) {
+    if (JsonUtil::storeFile(localName.c_str(), std::string(body.begin(), body.end())) != 0) {
         stopForStorage(fetched.tag, fetched.address, localName);
         return;
     }
@@ -271,7 +271,7 @@ void LoaderManager::stopForStorage(const std::string& tag, const std::string& ad
                 engine::FileUtils::getInstance().getWritablePath().c_str(), localName.c_str(), std::strerror(reason));
     // Temporaries of earlier interrupted writes may be what fills the disk.
     loader_files::removeInterruptedWrites();
-    const char* storageText = LanManager::getInstance()->getMyTextByName(kStorageFailedKey);
+    const char* storageText = LanManager::getInstance()->getDialogTextByName(kStorageFailedKey);
     if (UI_Loading* screen = UI_Loading::getInstance(false)) screen->setShowText(storageText);
     promptRetry(tag, address, "reDownLoad", &LoaderManager::reDownLoad, kStorageFailedKey);
 }

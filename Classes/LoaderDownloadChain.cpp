@@ -30,14 +30,19 @@ struct LoaderDownloadChain::Receiving {
     void piece(const char* data, std::size_t size) {
         digest.update(data, size);
         if (!writing) return;
-        if (!started) {
-            started = true;
-            for (std::string::size_type slash = localName.find('/'); slash != std::string::npos;
-                 slash = localName.find('/', slash + 1)) {
-                JsonUtil::createDirectory((writablePath + localName.substr(0, slash)).c_str());
-            }
-        }
+        makeDirectories();
         writing = copy.append(data, size);
+    }
+
+    // The directories on the way, made once: at the first piece, or at the end for an
+    // empty body, which has none.
+    void makeDirectories() {
+        if (started) return;
+        started = true;
+        for (std::string::size_type slash = localName.find('/'); slash != std::string::npos;
+             slash = localName.find('/', slash + 1)) {
+            JsonUtil::createDirectory((writablePath + localName.substr(0, slash)).c_str());
+        }
     }
 
     // Copies: a transfer may outlive the chain that started it.
@@ -79,13 +84,15 @@ void LoaderDownloadChain::onFetched(std::size_t index, engine::HttpTransferResul
     bool stored = false;
     if (transferred) {
         receiving.digest.finalize();
-        // An empty file writes nothing, as for any fetch of an empty body. Not forced to
-        // disk one by one: the updater syncs the file system once before the journal that
-        // names these files is written.
-        if (receiving.digest.hexdigest() == file.version)
-            stored = result.body.empty() || (receiving.writing && receiving.copy.commit(false));
+        // An empty file is stored too: it replaces whatever the name held before. Not
+        // forced to disk one by one: the updater syncs the file system once before the
+        // journal that names these files is written.
+        if (receiving.digest.hexdigest() == file.version) {
+            receiving.makeDirectories();
+            stored = receiving.writing && receiving.copy.commit(false);
+        }
     }
-    if (!stored || result.body.empty()) receiving.copy.abandon();
+    if (!stored) receiving.copy.abandon();
     if (!transferred) {
         engine::logAt(engine::LogLevel::Warning, "network", "HTTP: GET %s %s%s", file.address.c_str(),
                       result.errorText.empty() ? "answered HTTP " : "failed: ",

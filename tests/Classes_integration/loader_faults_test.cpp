@@ -50,6 +50,34 @@ TEST_F(LoaderFaults, AFileBackAtItsFirstVersionIsFetchedAgainAndALaterLaunchFetc
     EXPECT_TRUE(dialogEvents().empty());
 }
 
+// An empty file is a version like any other: it replaces the bytes the name held, both
+// for a name stored in place and for a versioned one, and is journalled only once stored.
+TEST_F(LoaderFaults, AFileEmptiedOnTheServerIsEmptiedOnTheClient) {
+    beginResourceSet(2);
+    publish("ui/a.png", "old bytes");
+    publish("config/t.json", "{\"a\":1}");
+    startServer();
+    launch();
+    ASSERT_TRUE(untilEntered());
+
+    beginResourceSet(3);
+    publish("ui/a.png", "");
+    publish("config/t.json", "");
+    relaunch();
+    ASSERT_TRUE(untilEntered());
+    EXPECT_TRUE(sandbox.writable().exists("ui/a.png"));
+    EXPECT_EQ(sandbox.writable().read("ui/a.png"), "");
+    const std::string versioned = GameVersion::getResNameByName("config/t.json", md5(""), true);
+    EXPECT_TRUE(sandbox.writable().exists(versioned)) << versioned;
+    EXPECT_EQ(storedContent()["ui/a.png"].asString(), md5(""));
+
+    // The next launch finds both copies in step and fetches nothing.
+    relaunch();
+    ASSERT_TRUE(untilEntered());
+    EXPECT_EQ(served(download("ui/a.png", "")), 1);
+    EXPECT_EQ(served(download("config/t.json", "")), 1);
+}
+
 TEST_F(LoaderFaults, AFileDeletedAndListedAgainAtItsVersionIsFetchedAgain) {
     beginResourceSet(2);
     publish("ui/a.png", "picture");

@@ -84,9 +84,10 @@ TEST_F(LoaderInFlight, AnUpdateKilledWithFilesInFlightResumesWithoutFetchingVeri
     expectEveryFileStoredAndJournalled();
     for (int i = 0; i < kFiles; ++i) {
         const std::string key = md5(bodyOf(i)) + "_" + nameOf(i);
-        const int expected = journalled.isMember(key) ? 1 : 0;
         EXPECT_GE(served(downloadPathOf(i)), 1) << nameOf(i);
-        if (expected == 1) EXPECT_EQ(served(downloadPathOf(i)), 1) << nameOf(i) << " was verified before the kill";
+        if (journalled.isMember(key)) {
+            EXPECT_EQ(served(downloadPathOf(i)), 1) << nameOf(i) << " was verified before the kill";
+        }
     }
 }
 

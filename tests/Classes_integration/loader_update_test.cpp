@@ -55,7 +55,9 @@ TEST_F(LoaderUpdate, DownloadsVerifiesStoresAndEntersTheGameWithTheNewFiles) {
 
 TEST_F(LoaderUpdate, AnUpdateKilledMidLoopResumesWithoutFetchingVerifiedFilesAgain) {
     publish("a.png", "first file");
-    publish("b.png", std::string(20000, 'b'));
+    // b.png takes 2 s: a second of frames (the journal's longest wait for a.png) fits into
+    // it even on a loaded machine.
+    publish("b.png", std::string(80000, 'b'));
     publish("c.png", "third file");
     startServer();
     setFaults(R"({"route":"files","throttle":40000})");  // each file takes a while
@@ -76,8 +78,8 @@ TEST_F(LoaderUpdate, AnUpdateKilledMidLoopResumesWithoutFetchingVerifiedFilesAga
     EXPECT_EQ(served("/download/a_" + md5("first file") + ".png"), 1);
     EXPECT_EQ(served("/download/c_" + md5("third file") + ".png"), 1);
     // Once for the killed run, whose answer was dropped, and once for this one.
-    EXPECT_EQ(served("/download/b_" + md5(std::string(20000, 'b')) + ".png"), 2);
-    EXPECT_EQ(sandbox.writable().read("b.png"), std::string(20000, 'b'));
+    EXPECT_EQ(served("/download/b_" + md5(std::string(80000, 'b')) + ".png"), 2);
+    EXPECT_EQ(sandbox.writable().read("b.png"), std::string(80000, 'b'));
     EXPECT_EQ(readListFile(sandbox.writable(), "dowmloadList.myData").size(), 3u);
 }
 

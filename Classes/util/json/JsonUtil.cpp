@@ -47,6 +47,10 @@ bool leavesTheWritableDirectory(const std::string& relative) {
 
 int JsonUtil::saveFile(const char* relPath, std::string content) {
     if (content.empty()) return -1;
+    return storeFile(relPath, content);
+}
+
+int JsonUtil::storeFile(const char* relPath, const std::string& content) {
     const std::string relative = relPath;
     if (leavesTheWritableDirectory(relative)) {
         engine::log("savePath refused: %s", relative.c_str());

@@ -20,6 +20,9 @@ public:
     // so a failed or interrupted write leaves the old file as it was.
     // 0 when written; -1 for empty content or a failed write.
     static int saveFile(const char* relPath, std::string content);
+    // As saveFile, but empty content writes an empty file: a verified download, for which
+    // an empty file is a version like any other and must replace what the name held.
+    static int storeFile(const char* relPath, const std::string& content);
     // The JSON text (up to its first zero byte) as private base32, pad zero bytes included.
     // The result of saveFile.
     static int saveJsonFile(const char* relPath, std::string jsonText);

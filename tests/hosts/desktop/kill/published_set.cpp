@@ -61,6 +61,9 @@ std::map<std::string, std::string> seededFiles() {
     for (int i = 0; i < 4; ++i)
         files[numbered(i < 2 ? "sound/theme_%d.ogg" : "ui/maps/map_%d.jpg", i)] =
             seeded.bytes((5 + 2 * i) * 256 * 1024 + seeded.between(0, 4096));
+    // Empty files replace what their names held, like any other version.
+    files["ui/icons/empty.png"] = "";
+    files["config/items/empty.json"] = "";
     files["luaScript/news.lua"] = std::string("print(\"") + kEnteredLine + "\")\nserverNews = \"The kill test's set\"\n";
     return files;
 }
