@@ -269,8 +269,9 @@ void LoaderManager::stopForStorage(const std::string& tag, const std::string& ad
     const int reason = errno;
     engine::log("LoaderManager: could not store %s%s: %s; the update waits for the player",
                 engine::FileUtils::getInstance().getWritablePath().c_str(), localName.c_str(), std::strerror(reason));
-    // Temporaries of earlier interrupted writes may be what fills the disk.
-    loader_files::removeInterruptedWrites();
+    // Temporaries of earlier interrupted writes may be what fills the disk; this run's
+    // own belong to files still in flight.
+    loader_files::removeInterruptedWrites(true);
     const char* storageText = LanManager::getInstance()->getDialogTextByName(kStorageFailedKey);
     if (UI_Loading* screen = UI_Loading::getInstance(false)) screen->setShowText(storageText);
     promptRetry(tag, address, "reDownLoad", &LoaderManager::reDownLoad, kStorageFailedKey);

@@ -68,7 +68,10 @@ void dropJournalEntriesOf(Json::Value& journal, const std::string& name) {
     }
 }
 
-void removeInterruptedWrites() { atomic_file::removeLeftovers(engine::FileUtils::getInstance().getWritablePath()); }
+void removeInterruptedWrites(bool inFlight) {
+    atomic_file::removeLeftovers(engine::FileUtils::getInstance().getWritablePath(),
+                                 inFlight ? atomic_file::LeftoversOf::OtherProcesses : atomic_file::LeftoversOf::AnyProcess);
+}
 
 bool syncWritableFiles() {
     const std::string directory = engine::FileUtils::getInstance().getWritablePath();

@@ -37,7 +37,8 @@ bool storedCopyHasDigest(const std::string& localName, const std::string& versio
 // Removes every journal entry of a logical name, whatever its version.
 void dropJournalEntriesOf(Json::Value& journal, const std::string& name);
 // Deletes the temporaries that writes interrupted by a kill left in the writable directory.
-void removeInterruptedWrites();
+// Of this process's own, only when no download may be being written (inFlight false).
+void removeInterruptedWrites(bool inFlight = false);
 
 // Forces every file written under the writable directory to disk (the file system's
 // sync); false, with a log line, when that failed.

@@ -118,15 +118,20 @@ bool isTemporaryName(const std::string& fileName) {
     return allDigits(fileName, pidBegin, dash) && allDigits(fileName, dash + 1, fileName.size());
 }
 
-int removeLeftovers(const std::string& directory) {
+int removeLeftovers(const std::string& directory, LeftoversOf owners) {
     namespace fs = std::filesystem;
+    const std::string ownMark = kTemporaryMark + std::to_string(getpid()) + "-";
     std::error_code error;
     fs::recursive_directory_iterator entry(directory, fs::directory_options::skip_permission_denied, error);
     int removed = 0;
     for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
         // A file that cannot be looked at or removed stays; the walk goes on.
         std::error_code ignored;
-        if (!entry->is_regular_file(ignored) || !isTemporaryName(entry->path().filename().string())) continue;
+        const std::string fileName = entry->path().filename().string();
+        if (!entry->is_regular_file(ignored) || !isTemporaryName(fileName)) continue;
+        if (owners == LeftoversOf::OtherProcesses &&
+            fileName.compare(fileName.rfind(kTemporaryMark), ownMark.size(), ownMark) == 0)
+            continue;
         if (fs::remove(entry->path(), ignored)) {
             engine::log("AtomicFile: removed the leftover %s", entry->path().c_str());
             ++removed;

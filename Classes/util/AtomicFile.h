@@ -6,8 +6,8 @@
 //
 // A process killed during a write leaves its temporary behind, named after the target
 // with ".tmp-<pid>-<n>" appended; removeLeftovers clears them. replace may run on any
-// thread (the updater stores downloads on the HTTP transfer thread); the sweep assumes no
-// write is running while it walks.
+// thread (the updater stores downloads on the HTTP transfer thread); a sweep of this
+// process's own temporaries assumes no write is running while it walks.
 #pragma once
 
 #include <cstddef>
@@ -53,8 +53,13 @@ private:
 // Whether a file name has the form of a temporary of replace.
 bool isTemporaryName(const std::string& fileName);
 
+// Whose temporaries removeLeftovers deletes. A process's own temporaries are leftovers
+// only when no write of it can be running (at start: the pid may be a dead process's,
+// reused); while writes may run on other threads, only other processes' are.
+enum class LeftoversOf { AnyProcess, OtherProcesses };
+
 // Deletes every temporary left by an interrupted replace in directory and below (links
 // are not followed); logs each one. Returns how many were deleted.
-int removeLeftovers(const std::string& directory);
+int removeLeftovers(const std::string& directory, LeftoversOf owners = LeftoversOf::AnyProcess);
 
 }  // namespace atomic_file

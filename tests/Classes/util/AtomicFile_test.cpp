@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include "support/log_capture.h"
@@ -63,6 +64,19 @@ TEST(AtomicFile, LeftoversAreSweptEverywhereBelowAndNothingElse) {
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"notes.tmp-draft", "ui/deep/a.png"}));
     EXPECT_TRUE(log.contains("AtomicFile: removed the leftover " + dir.path() + "ui/deep/a.png.tmp-8-0"));
     EXPECT_EQ(atomic_file::removeLeftovers(dir.path() + "missing/"), 0);
+}
+
+// While this process's writes may run, only other processes' temporaries are leftovers.
+TEST(AtomicFile, ASweepBesideRunningWritesKeepsThisProcesssTemporaries) {
+    test_support::TempDir dir;
+    const std::string own = "a.png.tmp-" + std::to_string(getpid()) + "-5";
+    dir.write(own, "being written");
+    dir.write("b.png.tmp-1-0", "left by a kill");
+    dir.write("c.png.tmp-" + std::to_string(getpid()) + "-1.tmp-1-2", "left by a kill");
+    EXPECT_EQ(atomic_file::removeLeftovers(dir.path(), atomic_file::LeftoversOf::OtherProcesses), 2);
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{own});
+    EXPECT_EQ(atomic_file::removeLeftovers(dir.path()), 1);
+    EXPECT_TRUE(filesIn(dir).empty());
 }
 
 }  // namespace
