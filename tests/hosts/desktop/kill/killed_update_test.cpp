@@ -44,7 +44,7 @@ struct Kill {
     std::string startLine = kDownloadStep;
     milliseconds delay{0};
     int write = 1;     // at a write: the n-th temporary file of its kind in this launch
-    std::string file;  // InLargeTransfer: the file arriving
+    std::string file{};  // InLargeTransfer: the file arriving
 };
 
 std::string describe(const Kill& kill) {
