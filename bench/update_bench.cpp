@@ -35,19 +35,19 @@ using bench_support::Clock;
 constexpr std::chrono::seconds kRunLimit{900};
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-struct FileSpec {
+struct FileBatch {
     int count;
     std::size_t smallest;
     std::size_t largest;
 };
 
 // Fixed-seed random files under bench/ in source.
-void writeFiles(const fs::path& source, const FileSpec& spec, unsigned seed) {
+void writeFiles(const fs::path& source, const FileBatch& batch, unsigned seed) {
     std::mt19937 random(seed);
-    std::uniform_int_distribution<std::size_t> size(spec.smallest, spec.largest);
+    std::uniform_int_distribution<std::size_t> size(batch.smallest, batch.largest);
     std::uniform_int_distribution<int> byte(0, 255);
     fs::create_directories(source / "bench");
-    for (int i = 0; i < spec.count; ++i) {
+    for (int i = 0; i < batch.count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "f%05d.bin", i);
         std::string bytes(size(random), '\0');
@@ -86,9 +86,9 @@ class UpdateBench {
 public:
     explicit UpdateBench(fs::path workspace) : workspace_(std::move(workspace)) {}
 
-    bool publish(const std::string& name, const FileSpec& spec, PublishedSet& r_set) {
+    bool publish(const std::string& name, const FileBatch& batch, PublishedSet& r_set) {
         const fs::path source = workspace_ / (name + "-source");
-        writeFiles(source, spec, 20261225);
+        writeFiles(source, batch, 20261225);
         r_set.directory = workspace_ / (name + "-published");
         ChildProcess respack({VELLUM_RESPACK, "--source", source.string(), "--out", r_set.directory.string(),
                               "--version", "2", "--indx", "2", "--download-dir", "{{host}}/download/"});
@@ -100,7 +100,7 @@ public:
         const Json::Value& modify = list["content"]["modify"];
         for (auto member = modify.begin(); member != modify.end(); ++member)
             r_set.downloadNames.push_back(GameVersion::getResDownNameByName(member.name(), member->asString()));
-        return static_cast<int>(r_set.downloadNames.size()) == spec.count;
+        return static_cast<int>(r_set.downloadNames.size()) == batch.count;
     }
 
     // Starts the dev server for set; delayMs is added to every file request.

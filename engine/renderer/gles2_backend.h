@@ -13,7 +13,7 @@
 // Vertices stream into one vertex buffer made once per context, large enough for the
 // biggest batch: each batch is written after the previous one (glBufferSubData) and the
 // writes wrap to the start when the end is reached, so a steady frame neither allocates
-// nor re-specifies the buffer, and a write rarely lands on vertices a draw still reads.
+// nor reallocates the buffer, and a write rarely lands on vertices a draw still reads.
 #pragma once
 
 #include <cstddef>

@@ -2,29 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
+#include <utility>
 
 #include "util/json/JsonUtil.h"
 
 namespace devserver_test {
 
 RunningServer::RunningServer(devserver::ServerSetup setup) : server_(std::move(setup)) {
-    port_ = server_.bind(0);
-    if (port_ <= 0) {
-        ADD_FAILURE() << "the dev server could not bind a port";
-        return;
-    }
-    thread_ = std::thread([this] { server_.serve(); });
+    if (port() <= 0) ADD_FAILURE() << "the dev server could not bind a port";
 }
 
-RunningServer::~RunningServer() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-}
-
-std::string RunningServer::host() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string RunningServer::host() const { return "127.0.0.1:" + std::to_string(port()); }
 
 std::unique_ptr<httplib::Client> RunningServer::client() const {
-    auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port());
     client->set_connection_timeout(5);
     client->set_read_timeout(5);
     return client;

@@ -5,10 +5,10 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <httplib.h>
 #include <json/value.h>
 
+#include "support/dev_server_thread.h"
 #include "tools/devserver/dev_server.h"
 
 namespace devserver_test {
@@ -16,11 +16,8 @@ namespace devserver_test {
 class RunningServer {
 public:
     explicit RunningServer(devserver::ServerSetup setup);
-    ~RunningServer();
-    RunningServer(const RunningServer&) = delete;
-    RunningServer& operator=(const RunningServer&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return server_.port(); }
     // "127.0.0.1:PORT"
     std::string host() const;
     // A fresh client without keep-alive, with short time-outs.
@@ -34,9 +31,7 @@ public:
     httplib::Result setFaults(const std::string& json) const;
 
 private:
-    devserver::DevServer server_;
-    int port_ = -1;
-    std::thread thread_;
+    test_support::DevServerThread server_;
 };
 
 // A reply body unpacked and parsed as the client does it; the JSON integer -1 when it
