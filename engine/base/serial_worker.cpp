@@ -13,6 +13,9 @@ SerialWorker::~SerialWorker() {
         stopping_ = true;
         dropped.swap(tasks_);
     }
+    // Outside the lock, and before the wait: their captures may post or own things the
+    // running task waits for.
+    dropped.clear();
     wake_.notify_one();
     thread_.join();
 }
