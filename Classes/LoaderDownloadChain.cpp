@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "LoaderFiles.h"
 #include "engine/base/log.h"
 #include "engine/network/http_client.h"
 #include "util/AtomicFile.h"
@@ -77,16 +78,37 @@ void LoaderDownloadChain::store(std::size_t index, long statusCode, std::vector<
     const bool stored = digestOf(body) == file.version && makeDirectoriesFor(file.localName) &&
                         atomic_file::replace(writablePath_ + file.localName, body.data(), body.size(), false);
 
+    bool syncNow = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (detached_) return;
+        --storing_;
+        bytesWaiting_ -= body.size();
+        if (stored) {
+            const Stored entry{file.step, static_cast<int>(body.size())};
+            stored_.push_back(entry);
+            unsynced_.push_back(entry);
+            unsyncedBytes_ += body.size();
+        } else {
+            failures_.push_back({file, statusCode, std::move(body), {}});
+        }
+        fetchMoreLocked();
+        // Synced once the worker has caught up, so each sync covers whatever was stored
+        // meanwhile; a worker that stays behind syncs when many files wait.
+        syncNow = !unsynced_.empty() && (storing_ == 0 || unsynced_.size() >= kMostUnsyncedFiles ||
+                                         unsyncedBytes_ >= kMostUnsyncedBytes);
+    }
+    if (syncNow) syncStored();
+}
+
+void LoaderDownloadChain::syncStored() {
+    // Only this thread adds to unsynced_, so the batch cannot grow while the sync runs.
+    const bool synced = loader_files::syncFilesUnder(writablePath_);
     std::lock_guard<std::mutex> lock(mutex_);
     if (detached_) return;
-    --storing_;
-    bytesWaiting_ -= body.size();
-    if (stored) {
-        stored_.push_back({file.step, static_cast<int>(body.size())});
-    } else {
-        failures_.push_back({file, statusCode, std::move(body), {}});
-    }
-    fetchMoreLocked();
+    if (synced) durable_.insert(durable_.end(), unsynced_.begin(), unsynced_.end());
+    unsynced_.clear();
+    unsyncedBytes_ = 0;
 }
 
 bool LoaderDownloadChain::makeDirectoriesFor(const std::string& localName) {
@@ -117,11 +139,13 @@ LoaderDownloadChain::Outbox LoaderDownloadChain::take() {
     std::lock_guard<std::mutex> lock(mutex_);
     Outbox outbox;
     outbox.stored.swap(stored_);
+    outbox.durable.swap(durable_);
     if (!failures_.empty() && !failureHandedOut_) {
         outbox.failed = std::make_unique<Failed>(std::move(failures_.front()));
         failureHandedOut_ = true;
     }
-    outbox.finished = failures_.empty() && running_ == 0 && storing_ == 0 && next_ == files_.size();
+    outbox.finished =
+        failures_.empty() && running_ == 0 && storing_ == 0 && unsynced_.empty() && next_ == files_.size();
     return outbox;
 }
 

@@ -4,9 +4,11 @@
 // chain fetches up to inFlight of them at once, starting them in that order, through the
 // HTTP client's transfer-thread fetches. A body that arrives whole is handed to the
 // chain's own worker thread, which checks it against its MD5 digest and stores it under
-// its local name (written beside the file and put in its place; not yet forced to disk:
-// the updater syncs the file system before a journal names the file), while the transfer
-// thread already fetches the next file. Once the bodies waiting there add up to
+// its local name (written beside the file and put in its place), while the transfer
+// thread already fetches the next file. The worker also forces the stored files to disk,
+// a batch at a time (when it has caught up, or when many wait), and only then reports
+// them as durable: the journal names durable files alone, so a sync never waits on the
+// main thread. Once the bodies waiting there add up to
 // kMostBytesWaiting, no new fetch starts until the worker catches up, so a slow disk
 // holds the fetches back instead of filling memory. Nothing there touches the
 // loading screen, the scripts, the journal or the updater's globals: what happened waits
@@ -57,13 +59,17 @@ public:
         std::string errorText;   // the transport's reason; empty when the transfer completed
     };
     struct Outbox {
-        std::vector<Stored> stored;     // in the order they were stored
+        std::vector<Stored> stored;     // in the order they were stored: to count
+        std::vector<Stored> durable;    // stored files now forced to disk: to journal
         std::unique_ptr<Failed> failed; // the failure to settle now, if any
-        bool finished = false;          // every file stored; nothing in flight
+        bool finished = false;          // every file stored and synced; nothing in flight
     };
 
     static constexpr int kMostInFlight = 8;
     static constexpr std::size_t kMostBytesWaiting = std::size_t(8) << 20;
+    // Stored files not yet synced that make the worker sync before it stores more.
+    static constexpr std::size_t kMostUnsyncedFiles = 256;
+    static constexpr std::size_t kMostUnsyncedBytes = std::size_t(16) << 20;
     // The number of files fetched at once that a config text asks for: 1 when it is
     // missing, not a number or below 1; at most kMostInFlight.
     static int inFlightFrom(const char* configured);
@@ -97,6 +103,9 @@ private:
     void store(std::size_t index, long statusCode, std::vector<char>& body);
     // Worker thread: the directories on the way to localName; each is made once.
     bool makeDirectoriesFor(const std::string& localName);
+    // Worker thread, working_ held: forces the files stored so far to disk and reports
+    // them durable (or, when the sync failed, never: they are fetched again next time).
+    void syncStored();
 
     const std::vector<File> files_;
     const int listLength_;
@@ -115,6 +124,9 @@ private:
     std::deque<Failed> failures_;  // waiting to be settled, oldest first
     bool failureHandedOut_ = false;
     std::vector<Stored> stored_;
+    std::vector<Stored> unsynced_;  // stored, not yet known to be on disk
+    std::size_t unsyncedBytes_ = 0;
+    std::vector<Stored> durable_;
 
     engine::SerialWorker worker_;  // last: joined before the members its tasks use go
 };

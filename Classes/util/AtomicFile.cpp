@@ -66,6 +66,8 @@ bool replace(const std::string& path, const char* bytes, std::size_t size, bool 
         errno = reason;
         return fail("write", path, temporary);
     }
+    // Advisory: the write-back starts now instead of at the later sync.
+    if (!flush) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(fd) != 0) return fail("write", path, temporary);
     if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("rename a temporary over", path, temporary);
     return true;

@@ -19,9 +19,10 @@ namespace atomic_file {
 // errno holds the reason of the step that failed.
 bool replace(const std::string& path, const std::string& bytes);
 // The same for size bytes at bytes, written from where they are. With flush false the
-// bytes are not forced to disk before the rename (the caller syncs the file system
-// itself before anything relies on them; until then a crash may leave the old content or
-// a damaged file under path).
+// bytes are not forced to disk before the rename, only sent on their way there (the
+// caller syncs the file system itself before anything relies on them, and that sync then
+// waits for little; until then a crash may leave the old content or a damaged file under
+// path).
 bool replace(const std::string& path, const char* bytes, std::size_t size, bool flush = true);
 
 // Whether a file name has the form of a temporary of replace.
