@@ -149,28 +149,30 @@ void LoaderManager::startChain() {
     }
     chain_ = std::make_shared<LoaderDownloadChain>(std::move(files), loadLength, downloadsInFlight(),
                                                    engine::FileUtils::getInstance().getWritablePath());
-    journalAge_ = 0;
+    journalWrittenAt_ = std::chrono::steady_clock::now();
     journalBehind_ = 0;
     settling_ = false;
     engine::Director::getInstance()->getScheduler()->schedule(
-        this, kChainKey, [this](float dt) { followChain(dt); }, 0.f);
+        this, kChainKey, [this](float) { followChain(); }, 0.f);
     chain_->start();
 }
 
-void LoaderManager::followChain(float dt) {
+void LoaderManager::followChain() {
     LoaderDownloadChain::Outbox outbox = chain_->take();
-    journalAge_ += dt;
     UI_Loading* screen = UI_Loading::getInstance(false);
     for (const LoaderDownloadChain::Stored& stored : outbox.stored) {
-        const ListedFile& file = listedFiles()[static_cast<std::size_t>(stored.step)];
         reTryConst = 0;
         // Added whole, leaving the per-file count alone: a repeated fetch settling a
         // failure may be reporting its running bytes meanwhile.
         if (screen) screen->setNowDownloaded(stored.bytes, false);
-        downLoadedData[journalKey(file)] = stored.bytes;
-        ++journalBehind_;
         // While a failure is settled, loadStep names its file.
         if (!settling_ && stored.step + 1 > loadStep) loadStep = stored.step + 1;
+    }
+    // Only files the chain has forced to disk, so a journal never names a file whose
+    // bytes are not there.
+    for (const LoaderDownloadChain::Stored& durable : outbox.durable) {
+        downLoadedData[journalKey(listedFiles()[static_cast<std::size_t>(durable.step)])] = durable.bytes;
+        ++journalBehind_;
     }
     // The journal is rewritten whole, so it is written only once the files waiting for it
     // are a good share of it: at least kJournalBatch and an eighth of its entries, which
@@ -179,7 +181,8 @@ void LoaderManager::followChain(float dt) {
     // at completion. A file stored but not yet journalled when the process dies is
     // fetched again.
     const int batch = std::max(kJournalBatch, static_cast<int>(downLoadedData.size()) / 8);
-    const bool due = (journalAge_ >= kJournalInterval && journalBehind_ >= batch) || journalAge_ >= kJournalLongest;
+    const auto age = std::chrono::steady_clock::now() - journalWrittenAt_;
+    const bool due = (age >= kJournalInterval && journalBehind_ >= batch) || age >= kJournalLongest;
     if (journalBehind_ > 0 && (outbox.failed || outbox.finished || due)) writeJournal();
     if (outbox.finished) {
         stopChain();
@@ -192,12 +195,11 @@ void LoaderManager::followChain(float dt) {
 }
 
 void LoaderManager::writeJournal() {
-    // The files first: a journal never names a file whose bytes are not on disk (the
-    // chain stores without forcing them there). A failed sync leaves the journal as it
-    // was, so those files are fetched again.
-    if (loader_files::syncWritableFiles()) loader_files::saveList(loader_files::kJournal, downLoadedData);
+    // Every entry is of a file already on disk: stored here with a flush, or reported
+    // durable by the chain.
+    loader_files::saveList(loader_files::kJournal, downLoadedData);
     journalBehind_ = 0;
-    journalAge_ = 0;
+    journalWrittenAt_ = std::chrono::steady_clock::now();
 }
 
 void LoaderManager::settleChainFailure(LoaderDownloadChain::Failed& failed) {

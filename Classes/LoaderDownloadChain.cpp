@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "LoaderFiles.h"
 #include "engine/base/log.h"
 #include "engine/network/http_client.h"
 #include "util/AtomicFile.h"
@@ -21,93 +22,104 @@ void LoaderDownloadChain::start() {
     fetchMoreLocked();
 }
 
-// What a fetch in flight has made of its body so far: the digest, and the copy being
-// written beside the file's place. Transfer thread only.
-struct LoaderDownloadChain::Receiving {
-    Receiving(std::string writablePath, std::string localName)
-        : writablePath(std::move(writablePath)), localName(std::move(localName)), copy(this->writablePath + this->localName) {}
-
-    void piece(const char* data, std::size_t size) {
-        digest.update(data, size);
-        if (!writing) return;
-        makeDirectories();
-        writing = copy.append(data, size);
-    }
-
-    // The directories on the way, made once: at the first piece, or at the end for an
-    // empty body, which has none.
-    void makeDirectories() {
-        if (started) return;
-        started = true;
-        for (std::string::size_type slash = localName.find('/'); slash != std::string::npos;
-             slash = localName.find('/', slash + 1)) {
-            JsonUtil::createDirectory((writablePath + localName.substr(0, slash)).c_str());
-        }
-    }
-
-    // Copies: a transfer may outlive the chain that started it.
-    const std::string writablePath;
-    const std::string localName;
-    MD5 digest;
-    atomic_file::Replacement copy;  // abandoned unless the body passes its digest
-    bool started = false;
-    bool writing = true;  // false once a write failed
-};
-
 void LoaderDownloadChain::fetchMoreLocked() {
     if (detached_ || !failures_.empty()) return;
-    while (running_ < inFlight_ && next_ < files_.size()) {
+    // Bodies waiting for the worker hold the fetches back only once they add up to
+    // kMostBytesWaiting: a store that takes a while now and then (a rename the file system
+    // makes wait) must not stall a stream of small files, and a slow disk must not fill
+    // memory with large ones.
+    while (running_ < inFlight_ && (storing_ == 0 || bytesWaiting_ < kMostBytesWaiting) && next_ < files_.size()) {
         const std::size_t index = next_++;
         ++running_;
-        engine::log("now download :%d/%d", files_[index].step, listLength_);
+        // Logged by the worker: a write to a log pipe can take longer than a small file's
+        // round trip, and the transfer thread should be fetching meanwhile.
+        const int step = files_[index].step;
+        worker_.post([this, step] { engine::log("now download :%d/%d", step, listLength_); });
         std::weak_ptr<LoaderDownloadChain> weak = weak_from_this();
-        // Hashed and written as the pieces arrive, so checking and storing overlap the
-        // transfer; the file takes its place only once the whole body has its digest.
-        auto receiving = std::make_shared<Receiving>(writablePath_, files_[index].localName);
         engine::HttpClient::getInstance()->fetchOnTransferThread(
-            files_[index].address,
-            [weak, index, receiving](engine::HttpTransferResult& result) {
-                if (const auto chain = weak.lock()) chain->onFetched(index, result, *receiving);
-            },
-            [receiving](const char* data, std::size_t size) { receiving->piece(data, size); });
+            files_[index].address, [weak, index](engine::HttpTransferResult& result) {
+                if (const auto chain = weak.lock()) chain->onFetched(index, result);
+            });
     }
 }
 
-void LoaderDownloadChain::onFetched(std::size_t index, engine::HttpTransferResult& result, Receiving& receiving) {
+void LoaderDownloadChain::onFetched(std::size_t index, engine::HttpTransferResult& result) {
+    const File& file = files_[index];
+    const bool transferred = result.errorText.empty() && result.statusCode >= 200 && result.statusCode <= 299;
+    if (!transferred) {
+        engine::logAt(engine::LogLevel::Warning, "network", "HTTP: GET %s %s%s", file.address.c_str(),
+                      result.errorText.empty() ? "answered HTTP " : "failed: ",
+                      result.errorText.empty() ? std::to_string(result.statusCode).c_str() : result.errorText.c_str());
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (detached_) return;
+    --running_;
+    if (transferred) {
+        ++storing_;
+        bytesWaiting_ += result.body.size();
+        // Shared so that the task stays copyable; the body is moved, never copied.
+        auto body = std::make_shared<std::vector<char>>(std::move(result.body));
+        const long statusCode = result.statusCode;
+        worker_.post([this, index, statusCode, body] { store(index, statusCode, *body); });
+    } else {
+        failures_.push_back({file, result.statusCode, std::move(result.body), result.errorText});
+    }
+    fetchMoreLocked();
+}
+
+void LoaderDownloadChain::store(std::size_t index, long statusCode, std::vector<char>& body) {
     std::lock_guard<std::mutex> working(working_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (detached_) return;
     }
     const File& file = files_[index];
-    const bool transferred = result.errorText.empty() && result.statusCode >= 200 && result.statusCode <= 299;
-    bool stored = false;
-    if (transferred) {
-        receiving.digest.finalize();
-        // An empty file is stored too: it replaces whatever the name held before. Not
-        // forced to disk one by one: the updater syncs the file system once before the
-        // journal that names these files is written.
-        if (receiving.digest.hexdigest() == file.version) {
-            receiving.makeDirectories();
-            stored = receiving.writing && receiving.copy.commit(false);
-        }
-    }
-    if (!stored) receiving.copy.abandon();
-    if (!transferred) {
-        engine::logAt(engine::LogLevel::Warning, "network", "HTTP: GET %s %s%s", file.address.c_str(),
-                      result.errorText.empty() ? "answered HTTP " : "failed: ",
-                      result.errorText.empty() ? std::to_string(result.statusCode).c_str() : result.errorText.c_str());
-    }
+    // An empty file is stored too: it replaces whatever the name held before.
+    const bool stored = digestOf(body) == file.version && makeDirectoriesFor(file.localName) &&
+                        atomic_file::replace(writablePath_ + file.localName, body.data(), body.size(), false);
 
+    bool syncNow = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (detached_) return;
+        --storing_;
+        bytesWaiting_ -= body.size();
+        if (stored) {
+            const Stored entry{file.step, static_cast<int>(body.size())};
+            stored_.push_back(entry);
+            unsynced_.push_back(entry);
+            unsyncedBytes_ += body.size();
+        } else {
+            failures_.push_back({file, statusCode, std::move(body), {}});
+        }
+        fetchMoreLocked();
+        // Synced once the worker has caught up, so each sync covers whatever was stored
+        // meanwhile; a worker that stays behind syncs when many files wait.
+        syncNow = !unsynced_.empty() && (storing_ == 0 || unsynced_.size() >= kMostUnsyncedFiles ||
+                                         unsyncedBytes_ >= kMostUnsyncedBytes);
+    }
+    if (syncNow) syncStored();
+}
+
+void LoaderDownloadChain::syncStored() {
+    // Only this thread adds to unsynced_, so the batch cannot grow while the sync runs.
+    const bool synced = loader_files::syncFilesUnder(writablePath_);
     std::lock_guard<std::mutex> lock(mutex_);
     if (detached_) return;
-    --running_;
-    if (stored) {
-        stored_.push_back({file.step, static_cast<int>(result.body.size())});
-    } else {
-        failures_.push_back({file, result.statusCode, std::move(result.body), result.errorText});
+    if (synced) durable_.insert(durable_.end(), unsynced_.begin(), unsynced_.end());
+    unsynced_.clear();
+    unsyncedBytes_ = 0;
+}
+
+bool LoaderDownloadChain::makeDirectoriesFor(const std::string& localName) {
+    for (std::string::size_type slash = localName.find('/'); slash != std::string::npos;
+         slash = localName.find('/', slash + 1)) {
+        std::string directory = writablePath_ + localName.substr(0, slash);
+        if (madeDirectories_.count(directory)) continue;
+        if (!JsonUtil::createDirectory(directory.c_str())) return false;
+        madeDirectories_.insert(std::move(directory));
     }
-    fetchMoreLocked();
+    return true;
 }
 
 int LoaderDownloadChain::inFlightFrom(const char* configured) {
@@ -127,11 +139,13 @@ LoaderDownloadChain::Outbox LoaderDownloadChain::take() {
     std::lock_guard<std::mutex> lock(mutex_);
     Outbox outbox;
     outbox.stored.swap(stored_);
+    outbox.durable.swap(durable_);
     if (!failures_.empty() && !failureHandedOut_) {
         outbox.failed = std::make_unique<Failed>(std::move(failures_.front()));
         failureHandedOut_ = true;
     }
-    outbox.finished = failures_.empty() && running_ == 0 && next_ == files_.size();
+    outbox.finished =
+        failures_.empty() && running_ == 0 && storing_ == 0 && unsynced_.empty() && next_ == files_.size();
     return outbox;
 }
 

@@ -2,16 +2,20 @@
 //
 // The updater hands the chain the files of the list it must fetch, in list order. The
 // chain fetches up to inFlight of them at once, starting them in that order, through the
-// HTTP client's transfer-thread fetches: on the transfer thread each answer is checked
-// against its MD5 digest and stored under its local name, both done on the pieces of the
-// body as they arrive (written beside the file, put in its place only once the digest
-// matches; not yet forced to disk: the updater syncs the file system before a journal
-// names the file), and the next file is fetched at once. Nothing there
-// touches the loading screen, the scripts, the journal or the updater's globals: what
-// happened waits in the chain's outbox, which the updater empties on the main thread every
-// frame (take): the stored files, to journal and count, and at most one failed file at a
-// time (a failed transfer, a body that fails its digest, a file that could not be stored).
-// A failure pauses the chain: no new file starts, the ones in flight still end, and the
+// HTTP client's transfer-thread fetches. A body that arrives whole is handed to the
+// chain's own worker thread, which checks it against its MD5 digest and stores it under
+// its local name (written beside the file and put in its place), while the transfer
+// thread already fetches the next file. The worker also forces the stored files to disk,
+// a batch at a time (when it has caught up, or when many wait), and only then reports
+// them as durable: the journal names durable files alone, so a sync never waits on the
+// main thread. Once the bodies waiting there add up to
+// kMostBytesWaiting, no new fetch starts until the worker catches up, so a slow disk
+// holds the fetches back instead of filling memory. Nothing there touches the
+// loading screen, the scripts, the journal or the updater's globals: what happened waits
+// in the chain's outbox, which the updater empties on the main thread every frame (take):
+// the stored files, to journal and count, and at most one failed file at a time (a failed
+// transfer, a body that fails its digest, a file that could not be stored). A failure
+// pauses the chain: no new file starts, the ones in flight or waiting still end, and the
 // updater settles the failure with its own repeats and prompts, then resumes the chain.
 //
 // Owned by the updater through a shared pointer that the fetches in flight share, so a
@@ -23,7 +27,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <set>
 #include <vector>
+
+#include "engine/base/serial_worker.h"
 
 namespace engine {
 struct HttpTransferResult;
@@ -52,12 +59,17 @@ public:
         std::string errorText;   // the transport's reason; empty when the transfer completed
     };
     struct Outbox {
-        std::vector<Stored> stored;     // in the order they were stored
+        std::vector<Stored> stored;     // in the order they were stored: to count
+        std::vector<Stored> durable;    // stored files now forced to disk: to journal
         std::unique_ptr<Failed> failed; // the failure to settle now, if any
-        bool finished = false;          // every file stored; nothing in flight
+        bool finished = false;          // every file stored and synced; nothing in flight
     };
 
     static constexpr int kMostInFlight = 8;
+    static constexpr std::size_t kMostBytesWaiting = std::size_t(8) << 20;
+    // Stored files not yet synced that make the worker sync before it stores more.
+    static constexpr std::size_t kMostUnsyncedFiles = 256;
+    static constexpr std::size_t kMostUnsyncedBytes = std::size_t(16) << 20;
     // The number of files fetched at once that a config text asks for: 1 when it is
     // missing, not a number or below 1; at most kMostInFlight.
     static int inFlightFrom(const char* configured);
@@ -78,29 +90,43 @@ public:
     // Main thread. The failure handed out last is settled (its file stored by the
     // updater): the next failure waits for take(), or the chain fetches on.
     void resume();
-    // Main thread. From here on nothing is fetched, stored or reported; waits for an
-    // answer being stored on the transfer thread to finish.
+    // Main thread. From here on nothing is fetched, stored or reported; waits for a body
+    // being stored to finish.
     void detach();
 
 private:
     // With mutex_ held: fetches files while there is room and no failure waits.
     void fetchMoreLocked();
-    struct Receiving;
-    // Transfer thread: the answer for files_[index], whose body receiving has hashed and
-    // written meanwhile.
-    void onFetched(std::size_t index, engine::HttpTransferResult& result, Receiving& receiving);
+    // Transfer thread: the answer for files_[index].
+    void onFetched(std::size_t index, engine::HttpTransferResult& result);
+    // Worker thread: checks and stores the body of files_[index].
+    void store(std::size_t index, long statusCode, std::vector<char>& body);
+    // Worker thread: the directories on the way to localName; each is made once.
+    bool makeDirectoriesFor(const std::string& localName);
+    // Worker thread, working_ held: forces the files stored so far to disk and reports
+    // them durable (or, when the sync failed, never: they are fetched again next time).
+    void syncStored();
 
     const std::vector<File> files_;
     const int listLength_;
     const std::size_t inFlight_;
     const std::string writablePath_;
 
-    std::mutex working_;  // held while an answer is handled on the transfer thread
+    std::set<std::string> madeDirectories_;  // worker thread only
+
+    std::mutex working_;  // held while a body is stored
     std::mutex mutex_;    // guards everything below
     bool detached_ = false;
     std::size_t next_ = 0;       // index of the next file to fetch
     std::size_t running_ = 0;    // fetches in flight
+    std::size_t storing_ = 0;    // bodies handed to the worker and not yet stored
+    std::size_t bytesWaiting_ = 0;  // their sizes, added up
     std::deque<Failed> failures_;  // waiting to be settled, oldest first
     bool failureHandedOut_ = false;
     std::vector<Stored> stored_;
+    std::vector<Stored> unsynced_;  // stored, not yet known to be on disk
+    std::size_t unsyncedBytes_ = 0;
+    std::vector<Stored> durable_;
+
+    engine::SerialWorker worker_;  // last: joined before the members its tasks use go
 };

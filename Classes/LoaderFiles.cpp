@@ -73,8 +73,7 @@ void removeInterruptedWrites(bool inFlight) {
                                  inFlight ? atomic_file::LeftoversOf::OtherProcesses : atomic_file::LeftoversOf::AnyProcess);
 }
 
-bool syncWritableFiles() {
-    const std::string directory = engine::FileUtils::getInstance().getWritablePath();
+bool syncFilesUnder(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool synced = fd >= 0 && ::syncfs(fd) == 0;
     const int reason = errno;

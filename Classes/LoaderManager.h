@@ -28,6 +28,7 @@
 // before they touch the file system (LoaderFiles.h). Main thread only.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <json/value.h>
@@ -117,11 +118,13 @@ private:
     // Config key of the number of files fetched at once.
     static constexpr const char* kInFlightKey = "downloads_in_flight";
     // While the chain runs the journal is written when kJournalBatch files (and an eighth
-    // of its entries) wait and kJournalInterval seconds of frame time have passed since
-    // it was last written, or once kJournalLongest seconds have passed.
-    static constexpr float kJournalInterval = 0.1f;
+    // of its entries) wait and kJournalInterval has passed since it was last written, or
+    // once kJournalLongest has passed. Measured on the steady clock, not in frame time:
+    // the cost being bounded is the disk's, and a host on a virtual clock runs frames
+    // far faster than the disk.
+    static constexpr std::chrono::milliseconds kJournalInterval{100};
     static constexpr int kJournalBatch = 64;
-    static constexpr float kJournalLongest = 1.f;
+    static constexpr std::chrono::seconds kJournalLongest{1};
     static constexpr const char* kChainKey = "LoaderManager.chain";
 
     // The bookkeeping of one listed file before it is fetched: its local name (false when
@@ -132,7 +135,7 @@ private:
     void startChain();
     // Every frame while the chain runs: its stored files journalled and counted, the
     // journal written when due, a failure settled, the completion.
-    void followChain(float dt);
+    void followChain();
     // Writes the download journal once the stored files are on disk.
     void writeJournal();
     // A failed file of the chain, handled as the answer of a fetch made here.
@@ -148,7 +151,7 @@ private:
 
     LoaderFetchRelay* relay_ = nullptr;  // owned: one reference; answers the updater's fetches
     std::shared_ptr<LoaderDownloadChain> chain_;  // while the chain fetches
-    float journalAge_ = 0;        // frame time since the journal was last written
+    std::chrono::steady_clock::time_point journalWrittenAt_;
     int journalBehind_ = 0;       // entries of the journal in memory not yet written
     bool settling_ = false;       // a failure the chain handed over is being settled
 };

@@ -56,57 +56,21 @@ bool allDigits(const std::string& text, std::string::size_type begin, std::strin
 bool replace(const std::string& path, const std::string& bytes) { return replace(path, bytes.data(), bytes.size()); }
 
 bool replace(const std::string& path, const char* bytes, std::size_t size, bool flush) {
-    Replacement replacement(path);
-    return replacement.append(bytes, size) && replacement.commit(flush);
-}
-
-Replacement::Replacement(std::string path) : path_(std::move(path)) {}
-
-Replacement::~Replacement() { abandon(); }
-
-bool Replacement::open() {
-    if (fd_ >= 0) return true;
-    if (failed_) return false;
-    temporary_ = temporaryNameFor(path_);
+    const std::string temporary = temporaryNameFor(path);
     // 0666 before the umask, as a plain create would give.
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
-    temporary_.clear();
-    return failStep("create a temporary for");
-}
-
-bool Replacement::append(const char* bytes, std::size_t size) {
-    if (!open()) return false;
-    if (writeAll(fd_, bytes, size)) return true;
-    return failStep("write");
-}
-
-bool Replacement::commit(bool flush) {
-    if (!open()) return false;
-    if (flush && ::fsync(fd_) != 0) return failStep("write");
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return failStep("write");
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) return failStep("rename a temporary over");
-    temporary_.clear();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return fail("create a temporary for", path, "");
+    if (!writeAll(fd, bytes, size) || (flush && ::fsync(fd) != 0)) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return fail("write", path, temporary);
+    }
+    // Advisory: the write-back starts now instead of at the later sync.
+    if (!flush) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::close(fd) != 0) return fail("write", path, temporary);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("rename a temporary over", path, temporary);
     return true;
-}
-
-void Replacement::abandon() {
-    const int reason = errno;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    temporary_.clear();
-    errno = reason;
-}
-
-bool Replacement::failStep(const char* step) {
-    failed_ = true;
-    const int reason = errno;
-    abandon();
-    errno = reason;
-    return fail(step, path_, "");
 }
 
 bool isTemporaryName(const std::string& fileName) {

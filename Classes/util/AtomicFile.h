@@ -6,7 +6,7 @@
 //
 // A process killed during a write leaves its temporary behind, named after the target
 // with ".tmp-<pid>-<n>" appended; removeLeftovers clears them. replace may run on any
-// thread (the updater stores downloads on the HTTP transfer thread); a sweep of this
+// thread (the updater stores downloads on a worker thread); a sweep of this
 // process's own temporaries assumes no write is running while it walks.
 #pragma once
 
@@ -19,36 +19,11 @@ namespace atomic_file {
 // errno holds the reason of the step that failed.
 bool replace(const std::string& path, const std::string& bytes);
 // The same for size bytes at bytes, written from where they are. With flush false the
-// bytes are not forced to disk before the rename (the caller syncs the file system
-// itself before anything relies on them; until then a crash may leave the old content or
-// a damaged file under path).
+// bytes are not forced to disk before the rename, only sent on their way there (the
+// caller syncs the file system itself before anything relies on them, and that sync then
+// waits for little; until then a crash may leave the old content or a damaged file under
+// path).
 bool replace(const std::string& path, const char* bytes, std::size_t size, bool flush = true);
-
-// A replace written in pieces as the bytes come (a download as it arrives): the
-// temporary is made at the first piece, commit renames it over path, and abandon (or the
-// destructor, without a commit) removes it. After a failed step, logged like replace's,
-// every later step fails. One thread at a time.
-class Replacement {
-public:
-    explicit Replacement(std::string path);
-    ~Replacement();
-    Replacement(const Replacement&) = delete;
-    Replacement& operator=(const Replacement&) = delete;
-
-    bool append(const char* bytes, std::size_t size);
-    // True when path now holds exactly the bytes appended; flush as for replace.
-    bool commit(bool flush);
-    void abandon();
-
-private:
-    bool open();
-    bool failStep(const char* step);
-
-    std::string path_;
-    std::string temporary_;  // empty while there is none
-    int fd_ = -1;
-    bool failed_ = false;
-};
 
 // Whether a file name has the form of a temporary of replace.
 bool isTemporaryName(const std::string& fileName);

@@ -78,7 +78,6 @@ size_t CurlTransfer::appendBody(char* data, size_t size, size_t count, void* sel
             announced > 0 && announced <= kLargestReservation)
             transfer->body_.reserve(static_cast<std::size_t>(announced));
     }
-    if (transfer->job_.onBodyPiece) transfer->job_.onBodyPiece(data, size * count);
     transfer->body_.insert(transfer->body_.end(), data, data + size * count);
     return size * count;
 }

@@ -56,12 +56,10 @@ void HttpClient::send(HttpRequest* request) {
     queueOnMainThread().push(std::move(job));
 }
 
-void HttpClient::fetchOnTransferThread(const std::string& url, TransferThreadHandler onDone,
-                                       BodyPieceHandler onPiece) {
+void HttpClient::fetchOnTransferThread(const std::string& url, TransferThreadHandler onDone) {
     HttpTransferJob job = jobFor(url);
     job.reportsProgress = false;
     job.onTransferThread = std::move(onDone);
-    job.onBodyPiece = std::move(onPiece);
     std::lock_guard<std::mutex> lock(queueMutex_);
     if (std::this_thread::get_id() == mainThread_) queueOnMainThread().push(std::move(job));
     else if (transfers_) transfers_->push(std::move(job));

@@ -74,11 +74,10 @@ public:
     // ends, instead of waiting in the main-thread queue for a frame: for callers that
     // chain their work off the main thread. onDone must not touch Refs, nodes or scripts;
     // it may fetch again from there. No progress is reported for it, and a failure is not
-    // logged (the caller knows what it fetched). onPiece, when given, hears each piece of
-    // the body as it arrives (to hash or store it meanwhile), also on the transfer thread.
-    // From the main thread, or from a handler of this kind; a shutdown drops it without a
-    // call.
-    void fetchOnTransferThread(const std::string& url, TransferThreadHandler onDone, BodyPieceHandler onPiece = {});
+    // logged (the caller knows what it fetched). From any thread once the main thread has
+    // sent or fetched something (a handler of this kind included); a shutdown drops it
+    // without a call.
+    void fetchOnTransferThread(const std::string& url, TransferThreadHandler onDone);
 
     // Apply to requests sent afterwards. A zero read time-out means none; a zero connect
     // time-out leaves libcurl's own (300 s).

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,9 +16,6 @@ struct HttpTransferResult;
 // Runs on the transfer thread with the outcome of a fetch sent for it (see
 // HttpClient::fetchOnTransferThread).
 using TransferThreadHandler = std::function<void(HttpTransferResult& result)>;
-// Runs on the transfer thread with each piece of a body as it arrives, before the piece
-// joins the body.
-using BodyPieceHandler = std::function<void(const char* data, std::size_t size)>;
 
 struct HttpTransferJob {
     std::uint64_t id = 0;           // the client's key of the pending request
@@ -31,7 +27,6 @@ struct HttpTransferJob {
     std::chrono::seconds readTimeout;
     bool reportsProgress = true;    // whether the progress sink hears of it
     TransferThreadHandler onTransferThread;  // empty: the outcome goes to the main thread
-    BodyPieceHandler onBodyPiece;            // may be empty
 };
 
 struct HttpTransferResult {

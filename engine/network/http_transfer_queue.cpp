@@ -49,7 +49,7 @@ void HttpTransferQueue::push(HttpTransferJob job) {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
     }
-    curl_multi_wakeup(multi_);
+    if (std::this_thread::get_id() != thread_.get_id()) curl_multi_wakeup(multi_);
 }
 
 void HttpTransferQueue::run() {
@@ -58,7 +58,7 @@ void HttpTransferQueue::run() {
         int active = 0;
         curl_multi_perform(multi_, &active);
         collectFinished();
-        curl_multi_poll(multi_, nullptr, 0, kIdleWaitMs, nullptr);
+        if (!jobCanStart()) curl_multi_poll(multi_, nullptr, 0, kIdleWaitMs, nullptr);
     }
     for (const auto& transfer : running_) curl_multi_remove_handle(multi_, transfer->handle());
     running_.clear();
@@ -87,6 +87,11 @@ bool HttpTransferQueue::startWaiting() {
     }
     for (const auto& transfer : unstartable) results_(transfer->finish(CURLE_FAILED_INIT));
     return true;
+}
+
+bool HttpTransferQueue::jobCanStart() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !jobs_.empty() && running_.size() < kMaxTransfersAtOnce;
 }
 
 void HttpTransferQueue::collectFinished() {

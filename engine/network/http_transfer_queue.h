@@ -32,13 +32,16 @@ public:
     HttpTransferQueue(const HttpTransferQueue&) = delete;
     HttpTransferQueue& operator=(const HttpTransferQueue&) = delete;
 
-    // Any thread.
+    // Any thread. A job pushed by a result sink (the transfer thread) starts without the
+    // thread waking itself.
     void push(HttpTransferJob job);
 
 private:
     void run();
     // Moves waiting jobs onto the multi handle while there is room; false once stopping.
     bool startWaiting();
+    // Whether a waiting job could start now.
+    bool jobCanStart();
     // Reports and removes every transfer that has ended.
     void collectFinished();
 

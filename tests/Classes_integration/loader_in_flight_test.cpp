@@ -43,10 +43,15 @@ protected:
     int fileRequests() const { return static_cast<int>(log.linesStartingWith("files GET /download/").size()); }
 };
 
-TEST_F(LoaderInFlight, ACorruptBodyAndAResetAmongManyInFlightAreRepeatedAndEveryFileArrives) {
+// One at a time, the next file is already on its way while a body is checked and stored,
+// so a corrupt body is found with its successor in flight; several at a time, with others
+// in flight too. Either way both faults are repeated and nothing else is fetched twice.
+class LoaderFaultsInFlight : public LoaderInFlight, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoaderFaultsInFlight, ACorruptBodyAndAResetAreRepeatedAndEveryFileArrives) {
     publishAll();
     startServer();
-    fetchAtOnce(4);
+    fetchAtOnce(GetParam());
     setFaults(R"({"route":"files","corrupt":1})");
     setFaults(R"({"route":"files","fail":1})");
     std::string lastShown;
@@ -61,6 +66,8 @@ TEST_F(LoaderInFlight, ACorruptBodyAndAResetAmongManyInFlightAreRepeatedAndEvery
     EXPECT_EQ(lastShown, "100.0%") << "every file's bytes reached the loading screen";
     EXPECT_TRUE(dialogEvents().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(OneAndFourAtOnce, LoaderFaultsInFlight, ::testing::Values(1, 4));
 
 TEST_F(LoaderInFlight, AnUpdateKilledWithFilesInFlightResumesWithoutFetchingVerifiedFilesAgain) {
     publishAll();

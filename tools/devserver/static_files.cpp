@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <cstdint>
 
 namespace fs = std::filesystem;
 
@@ -46,9 +46,17 @@ StaticFile StaticFiles::read(const std::string& relativePath) const {
         return file;
     }
     if (!fs::is_regular_file(resolved, error)) return file;
+    const std::uintmax_t size = fs::file_size(resolved, error);
+    if (error) return file;
     std::ifstream in(resolved, std::ios::binary);
     if (!in) return file;
-    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read at its size in one go: a stream iterator would take a byte at a time, which
+    // costs more than the transfer of a large file. A file that shrank meanwhile is
+    // served as far as it goes.
+    file.bytes.resize(static_cast<std::size_t>(size));
+    in.read(file.bytes.data(), static_cast<std::streamsize>(size));
+    if (in.bad()) return file;
+    file.bytes.resize(static_cast<std::size_t>(in.gcount()));
     file.lookup = FileLookup::Found;
     return file;
 }
