@@ -1,6 +1,11 @@
 // The OpenGL ES 2.0 backend: draws quad commands with their programs, textures and
 // blend functions into the current context's framebuffer, and reads that framebuffer back.
 //
+// Commands are kept from drawQuads and drawn at endFrame, so that an opaque command that
+// covers the whole frame (see opaque_draw.h) drops the commands before it, which it would
+// paint over; an opaque command is drawn with blending off, since blending would change
+// none of its pixels.
+//
 // Consecutive commands with the same program state, texture and blend function, whose
 // program takes world-space vertices (no u_mvp uniform), are drawn as one batch: their
 // vertices are taken to world space here and drawn with one call. A program with u_mvp
@@ -44,20 +49,30 @@ public:
     int getDrawCallCount() const { return drawCalls_; }
 
 private:
+    struct Kept {
+        const QuadCommand* command;
+        bool opaque;
+    };
+
     struct Batch {
         ProgramState* state = nullptr;
         Program* program = nullptr;
         Texture2D* texture = nullptr;
         BlendFunc blend;
+        bool opaque = false;  // every command in the batch draws opaque
         bool usesMvp = false;
         Mat4 mvp;
     };
 
     void ensureBuffers();
+    void draw(const QuadCommand& command, bool opaque);
     void flush();
+    void setBlending(bool on);
     void applyUniforms(const Batch& batch) const;
 
     Mat4 projection_;
+    std::vector<Kept> commands_;       // this frame's, from the last one that hides the rest
+    bool blending_ = true;             // GL_BLEND as last set
     Batch batch_;                      // what the gathered vertices draw with
     std::vector<QuadVertex> vertices_;  // gathered, four per quad
     unsigned int vertexBuffer_ = 0;
