@@ -12,6 +12,7 @@
 #include "engine/renderer/program_state.h"
 #include "engine/renderer/quad_command.h"
 #include "engine/renderer/standard_shaders.h"
+#include "engine/renderer/texel_alignment.h"
 
 namespace engine {
 
@@ -61,6 +62,9 @@ void GLES2Backend::beginFrame(const Color4F& clearColor, const Mat4& projection)
     drawCalls_ = 0;
     vertices_.clear();
     commands_.clear();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    viewport_ = {viewport[0], viewport[1], viewport[2], viewport[3]};
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -89,11 +93,13 @@ void GLES2Backend::draw(const QuadCommand& command, bool opaque) {
     const bool usesMvp = program->getUniformLocation(shaders::kUniformMvp) >= 0;
     const bool joinsBatch = !vertices_.empty() && !usesMvp && !batch_.usesMvp && batch_.state == state &&
                             batch_.texture == command.getTexture() && batch_.blend == command.getBlendFunc();
+    const bool texelsOnPixels = mapsTexelsOntoPixels(command, projection_, viewport_);
     if (joinsBatch) {
         batch_.opaque = batch_.opaque && opaque;
+        batch_.texelsOnPixels = batch_.texelsOnPixels && texelsOnPixels;
     } else {
         flush();
-        batch_ = {state, program, command.getTexture(), command.getBlendFunc(), opaque, usesMvp,
+        batch_ = {state, program, command.getTexture(), command.getBlendFunc(), opaque, texelsOnPixels, usesMvp,
                   projection_ * command.getTransform()};
     }
     const Mat4& transform = command.getTransform();
@@ -142,6 +148,7 @@ void GLES2Backend::flush() {
     if (vertices_.empty()) return;
     glUseProgram(batch_.program->getGLName());
     applyUniforms(batch_);
+    if (batch_.texture) batch_.texture->prepareFilteringForDraw(batch_.texelsOnPixels);
     // Alpha is composited "over" whatever the colour factors, so the framebuffer's alpha
     // stays what a picture viewer expects (opaque under opaque ground) in read-backs.
     const auto destination = static_cast<GLenum>(batch_.blend.destination);

@@ -4,7 +4,9 @@
 // Commands are kept from drawQuads and drawn at endFrame, so that an opaque command that
 // covers the whole frame (see opaque_draw.h) drops the commands before it, which it would
 // paint over; an opaque command is drawn with blending off, since blending would change
-// none of its pixels.
+// none of its pixels; a command that shows its texture one texel per pixel, texel centres
+// on pixel centres (see texel_alignment.h), is drawn with nearest filtering, which gives
+// the same colours.
 //
 // Consecutive commands with the same program state, texture and blend function, whose
 // program takes world-space vertices (no u_mvp uniform), are drawn as one batch: their
@@ -26,6 +28,7 @@
 #include "engine/renderer/blend_func.h"
 #include "engine/renderer/quad.h"
 #include "engine/renderer/render_backend.h"
+#include "engine/renderer/texel_alignment.h"
 
 namespace engine {
 
@@ -59,7 +62,8 @@ private:
         Program* program = nullptr;
         Texture2D* texture = nullptr;
         BlendFunc blend;
-        bool opaque = false;  // every command in the batch draws opaque
+        bool opaque = false;          // every command in the batch draws opaque
+        bool texelsOnPixels = false;  // and puts its texels on pixels: drawn with nearest filtering
         bool usesMvp = false;
         Mat4 mvp;
     };
@@ -71,6 +75,7 @@ private:
     void applyUniforms(const Batch& batch) const;
 
     Mat4 projection_;
+    Viewport viewport_;                // as the frame began
     std::vector<Kept> commands_;       // this frame's, from the last one that hides the rest
     bool blending_ = true;             // GL_BLEND as last set
     Batch batch_;                      // what the gathered vertices draw with

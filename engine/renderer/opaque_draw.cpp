@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "engine/math/mat4.h"
+#include "engine/renderer/clip_rectangle.h"
 #include "engine/renderer/program_cache.h"
 #include "engine/renderer/program_state.h"
 #include "engine/renderer/quad_command.h"
@@ -46,34 +47,12 @@ bool hasOpaqueVertices(const QuadCommand& command) {
     });
 }
 
-struct ClipPoint {
-    float x, y, z;
-};
-
-ClipPoint toClip(const Mat4& toClipSpace, Vec2 p) {
-    const float* m = toClipSpace.m;
-    return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13], m[2] * p.x + m[6] * p.y + m[14]};
-}
-
-bool insideDepthRange(const ClipPoint& p) { return p.z >= -1.f && p.z <= 1.f; }
-
 bool holdsClipSpace(const Quad& quad, const Mat4& toClipSpace) {
-    const ClipPoint bottomLeft = toClip(toClipSpace, quad.bottomLeft.position);
-    const ClipPoint bottomRight = toClip(toClipSpace, quad.bottomRight.position);
-    const ClipPoint topLeft = toClip(toClipSpace, quad.topLeft.position);
-    const ClipPoint topRight = toClip(toClipSpace, quad.topRight.position);
-    for (const ClipPoint& corner : {bottomLeft, bottomRight, topLeft, topRight}) {
-        if (!insideDepthRange(corner)) return false;
-    }
-    const bool axisAligned = bottomLeft.y == bottomRight.y && topLeft.y == topRight.y &&
-                             bottomLeft.x == topLeft.x && bottomRight.x == topRight.x;
-    if (!axisAligned) return false;
-    const float left = std::min(bottomLeft.x, bottomRight.x);
-    const float right = std::max(bottomLeft.x, bottomRight.x);
-    const float bottom = std::min(bottomLeft.y, topLeft.y);
-    const float top = std::max(bottomLeft.y, topLeft.y);
+    ClipRectangle rectangle{};
+    if (!clipRectangleOf(quad, toClipSpace, rectangle)) return false;
     const float inner = 1.f - kClipTolerance;
-    return left <= -inner && right >= inner && bottom <= -inner && top >= inner;
+    return std::min(rectangle.x0, rectangle.x1) <= -inner && std::max(rectangle.x0, rectangle.x1) >= inner &&
+           std::min(rectangle.y0, rectangle.y1) <= -inner && std::max(rectangle.y0, rectangle.y1) >= inner;
 }
 
 }  // namespace
@@ -85,8 +64,6 @@ bool isOpaqueDraw(const QuadCommand& command) {
 
 bool coversClipSpace(const QuadCommand& command, const Mat4& projection) {
     const Mat4 toClipSpace = projection * command.getTransform();
-    const float* m = toClipSpace.m;
-    if (m[3] != 0.f || m[7] != 0.f || m[15] != 1.f) return false;  // a perspective divide: not a flat rectangle
     const Quad* quads = command.getQuads();
     return std::any_of(quads, quads + command.getQuadCount(),
                        [&](const Quad& quad) { return holdsClipSpace(quad, toClipSpace); });

@@ -207,6 +207,26 @@ TEST_F(GLES2BackendTest, AnOpaquePictureOverTheWholeFrameHidesWhatCameBeforeAndD
     }
 }
 
+// A smooth 2 x 1 picture, red then blue: drawn one texel per pixel it shows both texels
+// exactly; stretched in the next frame it is smooth again.
+TEST_F(GLES2BackendTest, PicturesOneTexelPerPixelDrawExactTexelsAndScaledOnesStaySmooth) {
+    Texture2D* picture = makeTexture(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    picture->setSmoothFiltering(true);
+    ProgramState* textured = standardState(ProgramCache::kPositionTextureColorNoMvp);
+    const Color4B white{255, 255, 255, 255};
+    submit(rectangleQuad(Rect(0, 0, 2, 1), white), textured, picture);
+    renderer.render();
+    const Image frame = readBack();
+    EXPECT_EQ(frame.pixelAt(0, kHeight - 1), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(frame.pixelAt(1, kHeight - 1), (Color4B{0, 0, 255, 255}));
+
+    commands.clear();
+    renderer.beginFrame();
+    submit(rectangleQuad(Rect(16, 0, 32, 16), white), textured, picture);
+    renderer.render();
+    expectColorNear(readBack().pixelAt(32, kHeight - 8), {128, 0, 128, 255}, 8);  // between the texels: both
+}
+
 TEST_F(GLES2BackendTest, UploadsEveryPixelFormat) {
     Texture2D* rgb = Texture2D::create();  // 3 pixels wide: rows not 4-byte aligned
     const uint8_t rgbPixels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};
