@@ -6,8 +6,8 @@
 // The surface has the colour channels of the GL context attributes but no depth or
 // stencil buffer, whatever the attributes ask: the renderer tests neither, and on a
 // software rasteriser such as Mesa's llvmpipe a depth-stencil buffer costs CPU time on
-// every frame even unused (it also keeps the rasteriser from skipping what an opaque
-// picture covers). A window view (view_glfw.h) still gets what was asked for.
+// every frame even unused (more than a tenth of an empty frame's, and more again under
+// pictures). A window view (view_glfw.h) still gets what was asked for.
 //
 // Creating one makes its context current and starts a new GL context generation (see
 // gl_context.h); destroying it ends that context. One GL view at a time is supported.

@@ -62,8 +62,8 @@ private:
         Program* program = nullptr;
         Texture2D* texture = nullptr;
         BlendFunc blend;
-        bool opaque = false;          // every command in the batch draws opaque
-        bool texelsOnPixels = false;  // and puts its texels on pixels: drawn with nearest filtering
+        bool opaque = false;          // every command in it draws opaque: no blending
+        bool texelsOnPixels = false;  // every command in it puts texels on pixels: nearest filtering
         bool usesMvp = false;
         Mat4 mvp;
     };
