@@ -67,6 +67,8 @@ bool ViewEglOffscreen::initContext() {
         return false;
     }
     const GLContextAttributes wanted = getGLContextAttributes();
+    // The colour channels asked for and no depth or stencil buffer, whatever was asked:
+    // see the header.
     const EGLint configAttributes[] = {
         EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
         EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
@@ -74,14 +76,14 @@ bool ViewEglOffscreen::initContext() {
         EGL_GREEN_SIZE, wanted.green,
         EGL_BLUE_SIZE, wanted.blue,
         EGL_ALPHA_SIZE, wanted.alpha,
-        EGL_DEPTH_SIZE, wanted.depth,
-        EGL_STENCIL_SIZE, wanted.stencil,
+        EGL_DEPTH_SIZE, 0,
+        EGL_STENCIL_SIZE, 0,
         EGL_NONE,
     };
     EGLint configCount = 0;
     if (!eglChooseConfig(display_, configAttributes, &config_, 1, &configCount) || configCount == 0) {
-        logAt(LogLevel::Error, kLogTag, "VIEW: no EGL configuration for RGBA %d/%d/%d/%d, depth %d, stencil %d",
-              wanted.red, wanted.green, wanted.blue, wanted.alpha, wanted.depth, wanted.stencil);
+        logAt(LogLevel::Error, kLogTag, "VIEW: no EGL configuration for RGBA %d/%d/%d/%d", wanted.red, wanted.green,
+              wanted.blue, wanted.alpha);
         return false;
     }
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {

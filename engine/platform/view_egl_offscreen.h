@@ -3,6 +3,12 @@
 // Mesa's surfaceless platform first and falls back to EGL's default display. CI and the
 // headless host run on it; the frames are read back with Renderer::readFramebuffer.
 //
+// The surface has the colour channels of the GL context attributes but no depth or
+// stencil buffer, whatever the attributes ask: the renderer tests neither, and on a
+// software rasteriser such as Mesa's llvmpipe a depth-stencil buffer costs CPU time on
+// every frame even unused (more than a tenth of an empty frame's, and more again under
+// pictures). A window view (view_glfw.h) still gets what was asked for.
+//
 // Creating one makes its context current and starts a new GL context generation (see
 // gl_context.h); destroying it ends that context. One GL view at a time is supported.
 // There is no input: pollEvents does nothing, and touches come only from whoever calls

@@ -7,10 +7,12 @@
 #include "engine/renderer/texture2d.h"
 #include "engine/base/log.h"
 #include "engine/platform/gl_context.h"
+#include "engine/renderer/opaque_draw.h"
 #include "engine/renderer/program.h"
 #include "engine/renderer/program_state.h"
 #include "engine/renderer/quad_command.h"
 #include "engine/renderer/standard_shaders.h"
+#include "engine/renderer/texel_alignment.h"
 
 namespace engine {
 
@@ -59,23 +61,45 @@ void GLES2Backend::beginFrame(const Color4F& clearColor, const Mat4& projection)
     projection_ = projection;
     drawCalls_ = 0;
     vertices_.clear();
+    commands_.clear();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    viewport_ = {viewport[0], viewport[1], viewport[2], viewport[3]};
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    blending_ = true;
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GLES2Backend::drawQuads(const QuadCommand& command) {
+    // What an opaque command over the whole frame paints over can never show.
+    const bool opaque = isOpaqueDraw(command);
+    if (opaque && coversClipSpace(command, projection_)) commands_.clear();
+    commands_.push_back({&command, opaque});
+}
+
+void GLES2Backend::endFrame() {
+    for (const Kept& kept : commands_) draw(*kept.command, kept.opaque);
+    flush();
+    commands_.clear();
+}
+
+void GLES2Backend::draw(const QuadCommand& command, bool opaque) {
     ProgramState* state = command.getProgramState();
     Program* program = state->getProgram();
     if (!program->ensureLinked()) return;  // logged when it failed to build
     const bool usesMvp = program->getUniformLocation(shaders::kUniformMvp) >= 0;
     const bool joinsBatch = !vertices_.empty() && !usesMvp && !batch_.usesMvp && batch_.state == state &&
                             batch_.texture == command.getTexture() && batch_.blend == command.getBlendFunc();
-    if (!joinsBatch) {
+    const bool texelsOnPixels = mapsTexelsOntoPixels(command, projection_, viewport_);
+    if (joinsBatch) {
+        batch_.opaque = batch_.opaque && opaque;
+        batch_.texelsOnPixels = batch_.texelsOnPixels && texelsOnPixels;
+    } else {
         flush();
-        batch_ = {state, program, command.getTexture(), command.getBlendFunc(), usesMvp,
+        batch_ = {state, program, command.getTexture(), command.getBlendFunc(), opaque, texelsOnPixels, usesMvp,
                   projection_ * command.getTransform()};
     }
     const Mat4& transform = command.getTransform();
@@ -90,8 +114,6 @@ void GLES2Backend::drawQuads(const QuadCommand& command) {
     }
     if (usesMvp) flush();
 }
-
-void GLES2Backend::endFrame() { flush(); }
 
 void GLES2Backend::applyUniforms(const Batch& batch) const {
     const Program& program = *batch.program;
@@ -126,10 +148,12 @@ void GLES2Backend::flush() {
     if (vertices_.empty()) return;
     glUseProgram(batch_.program->getGLName());
     applyUniforms(batch_);
+    if (batch_.texture) batch_.texture->prepareFilteringForDraw(batch_.texelsOnPixels);
     // Alpha is composited "over" whatever the colour factors, so the framebuffer's alpha
     // stays what a picture viewer expects (opaque under opaque ground) in read-backs.
     const auto destination = static_cast<GLenum>(batch_.blend.destination);
     glBlendFuncSeparate(static_cast<GLenum>(batch_.blend.source), destination, GL_ONE, destination);
+    setBlending(!batch_.opaque);
 
     // A batch holds at most kMaxQuadsPerDraw quads, so it always fits from the start.
     const std::size_t bytes = vertices_.size() * sizeof(QuadVertex);
@@ -150,6 +174,13 @@ void GLES2Backend::flush() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
     vertices_.clear();
+}
+
+void GLES2Backend::setBlending(bool on) {
+    if (on == blending_) return;
+    if (on) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    blending_ = on;
 }
 
 bool GLES2Backend::readFramebuffer(Image& image) {

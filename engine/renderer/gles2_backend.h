@@ -1,6 +1,13 @@
 // The OpenGL ES 2.0 backend: draws quad commands with their programs, textures and
 // blend functions into the current context's framebuffer, and reads that framebuffer back.
 //
+// Commands are kept from drawQuads and drawn at endFrame, so that an opaque command that
+// covers the whole frame (see opaque_draw.h) drops the commands before it, which it would
+// paint over; an opaque command is drawn with blending off, since blending would change
+// none of its pixels; a command that shows its texture one texel per pixel, texel centres
+// on pixel centres (see texel_alignment.h), is drawn with nearest filtering, which gives
+// the same colours.
+//
 // Consecutive commands with the same program state, texture and blend function, whose
 // program takes world-space vertices (no u_mvp uniform), are drawn as one batch: their
 // vertices are taken to world space here and drawn with one call. A program with u_mvp
@@ -21,6 +28,7 @@
 #include "engine/renderer/blend_func.h"
 #include "engine/renderer/quad.h"
 #include "engine/renderer/render_backend.h"
+#include "engine/renderer/texel_alignment.h"
 
 namespace engine {
 
@@ -44,20 +52,32 @@ public:
     int getDrawCallCount() const { return drawCalls_; }
 
 private:
+    struct Kept {
+        const QuadCommand* command;
+        bool opaque;
+    };
+
     struct Batch {
         ProgramState* state = nullptr;
         Program* program = nullptr;
         Texture2D* texture = nullptr;
         BlendFunc blend;
+        bool opaque = false;          // every command in it draws opaque: no blending
+        bool texelsOnPixels = false;  // every command in it puts texels on pixels: nearest filtering
         bool usesMvp = false;
         Mat4 mvp;
     };
 
     void ensureBuffers();
+    void draw(const QuadCommand& command, bool opaque);
     void flush();
+    void setBlending(bool on);
     void applyUniforms(const Batch& batch) const;
 
     Mat4 projection_;
+    Viewport viewport_;                // as the frame began
+    std::vector<Kept> commands_;       // this frame's, from the last one that hides the rest
+    bool blending_ = true;             // GL_BLEND as last set
     Batch batch_;                      // what the gathered vertices draw with
     std::vector<QuadVertex> vertices_;  // gathered, four per quad
     unsigned int vertexBuffer_ = 0;

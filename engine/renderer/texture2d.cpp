@@ -73,20 +73,26 @@ void Texture2D::upload(const uint8_t* data) {
     // Pictures need not be a power of two wide: GL ES 2 then allows only edge clamping.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    applyFiltering();
+    applyFiltering(smoothFiltering_);
 }
 
 void Texture2D::setSmoothFiltering(bool smooth) {
     smoothFiltering_ = smooth;
     if (!ownsLiveObject(glName_, generation_)) return;
     glBindTexture(GL_TEXTURE_2D, glName_);
-    applyFiltering();
+    applyFiltering(smooth);
 }
 
-void Texture2D::applyFiltering() const {
-    const GLint filter = smoothFiltering_ ? GL_LINEAR : GL_NEAREST;
+void Texture2D::prepareFilteringForDraw(bool texelsOnPixels) {
+    const bool smooth = smoothFiltering_ && !texelsOnPixels;
+    if (smooth != glSmoothFiltering_ && ownsLiveObject(glName_, generation_)) applyFiltering(smooth);
+}
+
+void Texture2D::applyFiltering(bool smooth) {
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glSmoothFiltering_ = smooth;
 }
 
 unsigned int Texture2D::getGLName() const { return ownsLiveObject(glName_, generation_) ? glName_ : 0; }

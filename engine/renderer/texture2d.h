@@ -57,6 +57,11 @@ public:
     // Filtering when drawn scaled: smooth (the default) or nearest pixel.
     void setSmoothFiltering(bool smooth);
     bool isSmoothFiltering() const { return smoothFiltering_; }
+    // For the GL backend, with this texture bound, before a draw: nearest filtering for a
+    // draw that puts texel centres on pixel centres (the same colours, see
+    // texel_alignment.h), the filtering set above for any other. GL is told only when
+    // that changes from the previous draw.
+    void prepareFilteringForDraw(bool texelsOnPixels);
 
     void setExtension(std::unique_ptr<TextureExtension> extension) { extension_ = std::move(extension); }
     TextureExtension* getExtension() const { return extension_.get(); }
@@ -66,13 +71,14 @@ private:
     Texture2D() = default;
     void upload(const uint8_t* data);
     void deleteGLTexture();
-    void applyFiltering() const;
+    void applyFiltering(bool smooth);
 
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
     PixelFormat format_ = PixelFormat::RGBA8888;
     bool premultipliedAlpha_ = false;
     bool smoothFiltering_ = true;
+    bool glSmoothFiltering_ = true;  // what the GL texture was last given
     unsigned int glName_ = 0;      // 0 when not uploaded
     unsigned int generation_ = 0;  // of the context glName_ belongs to
     std::unique_ptr<TextureExtension> extension_;

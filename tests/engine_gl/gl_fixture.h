@@ -14,6 +14,7 @@
 #include "engine/renderer/program_cache.h"
 #include "engine/renderer/quad_command.h"
 #include "engine/renderer/renderer.h"
+#include "support/quads.h"
 
 namespace gl_fixture {
 
@@ -22,15 +23,7 @@ using namespace engine;
 constexpr int kWidth = 64;
 constexpr int kHeight = 32;
 
-// A quad covering a rectangle, one colour at every corner, the whole texture mapped on it.
-inline Quad rectangleQuad(Rect rect, Color4B color) {
-    Quad quad;
-    quad.bottomLeft = {{rect.minX(), rect.minY()}, color, {0.f, 1.f}};
-    quad.bottomRight = {{rect.maxX(), rect.minY()}, color, {1.f, 1.f}};
-    quad.topLeft = {{rect.minX(), rect.maxY()}, color, {0.f, 0.f}};
-    quad.topRight = {{rect.maxX(), rect.maxY()}, color, {1.f, 0.f}};
-    return quad;
-}
+using test_support::rectangleQuad;
 
 class GLTest : public ::testing::Test {
 protected:

@@ -164,6 +164,69 @@ TEST_F(GLES2BackendTest, MvpProgramDrawsLikeTheWorldSpaceOne) {
     EXPECT_EQ(frame.pixelAt(15, 20), (Color4B{0, 0, 0, 255}));
 }
 
+// A red ground, an RGB picture of (10, 200, 30) over some or all of the frame, and a
+// half-transparent blue square over the picture's bottom-left corner.
+TEST_F(GLES2BackendTest, AnOpaquePictureOverTheWholeFrameHidesWhatCameBeforeAndDrawsItsExactColours) {
+    struct Case {
+        const char* name;
+        Rect picture;
+        uint8_t pictureAlpha;
+        int drawCalls;
+        Color4B pictureSpot;  // at (40, 10): the picture, or what shows through it
+        Color4B edge;         // at the right edge
+    };
+    const Color4B green{10, 200, 30, 255};
+    const Case cases[] = {
+        {"whole frame, opaque", Rect(0, 0, kWidth, kHeight), 255, 2, green, green},
+        {"whole frame, a little transparent", Rect(0, 0, kWidth, kHeight), 254, 3, {11, 199, 30, 255},
+         {11, 199, 30, 255}},
+        {"a pixel short of the right edge", Rect(0, 0, kWidth - 1, kHeight), 255, 3, green, {255, 0, 0, 255}},
+    };
+    Texture2D* picture = Texture2D::create();
+    const uint8_t pixel[] = {10, 200, 30};
+    ASSERT_TRUE(picture->initWithData(pixel, sizeof pixel, PixelFormat::RGB888, 1, 1));
+    ProgramState* colour = standardState(ProgramCache::kPositionColorNoMvp);
+    ProgramState* textured = standardState(ProgramCache::kPositionTextureColorNoMvp);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        commands.clear();
+        renderer.beginFrame();
+        submit(rectangleQuad(Rect(0, 0, kWidth, kHeight), {255, 0, 0, 255}), colour);
+        submit(rectangleQuad(c.picture, {255, 255, 255, c.pictureAlpha}), textured, picture);
+        submit(rectangleQuad(Rect(0, 0, 8, 8), {0, 0, 255, 128}), colour);
+        renderer.render();
+        EXPECT_EQ(backend->getDrawCallCount(), c.drawCalls);
+        const Image frame = readBack();
+        expectColorNear(frame.pixelAt(40, 10), c.pictureSpot);
+        expectColorNear(frame.pixelAt(kWidth - 1, 10), c.edge);
+        // Blending is on again after the picture: the blue square mixes with it.
+        const Color4B under = frame.pixelAt(40, 10);
+        expectColorNear(frame.pixelAt(2, kHeight - 3),
+                        {static_cast<uint8_t>(under.r * 127 / 255), static_cast<uint8_t>(under.g * 127 / 255),
+                         static_cast<uint8_t>((under.b * 127 + 255 * 128) / 255), 255});
+    }
+}
+
+// A smooth 2 x 1 picture, red then blue: drawn one texel per pixel it shows both texels
+// exactly; stretched in the next frame it is smooth again.
+TEST_F(GLES2BackendTest, PicturesOneTexelPerPixelDrawExactTexelsAndScaledOnesStaySmooth) {
+    Texture2D* picture = makeTexture(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    picture->setSmoothFiltering(true);
+    ProgramState* textured = standardState(ProgramCache::kPositionTextureColorNoMvp);
+    const Color4B white{255, 255, 255, 255};
+    submit(rectangleQuad(Rect(0, 0, 2, 1), white), textured, picture);
+    renderer.render();
+    const Image frame = readBack();
+    EXPECT_EQ(frame.pixelAt(0, kHeight - 1), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(frame.pixelAt(1, kHeight - 1), (Color4B{0, 0, 255, 255}));
+
+    commands.clear();
+    renderer.beginFrame();
+    submit(rectangleQuad(Rect(16, 0, 32, 16), white), textured, picture);
+    renderer.render();
+    expectColorNear(readBack().pixelAt(32, kHeight - 8), {128, 0, 128, 255}, 8);  // between the texels: both
+}
+
 TEST_F(GLES2BackendTest, UploadsEveryPixelFormat) {
     Texture2D* rgb = Texture2D::create();  // 3 pixels wide: rows not 4-byte aligned
     const uint8_t rgbPixels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};
