@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "LoaderFiles.h"
 #include "engine/base/log.h"
 #include "engine/network/http_client.h"
 #include "util/AtomicFile.h"
@@ -24,17 +23,17 @@ void LoaderDownloadChain::start() {
 
 void LoaderDownloadChain::fetchMoreLocked() {
     if (detached_ || !failures_.empty()) return;
-    // Bodies waiting for the worker hold the fetches back only once they add up to
+    // Bodies waiting to be stored hold the fetches back only once they add up to
     // kMostBytesWaiting: a store that takes a while now and then (a rename the file system
     // makes wait) must not stall a stream of small files, and a slow disk must not fill
     // memory with large ones.
     while (running_ < inFlight_ && (storing_ == 0 || bytesWaiting_ < kMostBytesWaiting) && next_ < files_.size()) {
         const std::size_t index = next_++;
         ++running_;
-        // Logged by the worker: a write to a log pipe can take longer than a small file's
+        // Logged by the checker: a write to a log pipe can take longer than a small file's
         // round trip, and the transfer thread should be fetching meanwhile.
         const int step = files_[index].step;
-        worker_.post([this, step] { engine::log("now download :%d/%d", step, listLength_); });
+        checker_.post([this, step] { engine::log("now download :%d/%d", step, listLength_); });
         std::weak_ptr<LoaderDownloadChain> weak = weak_from_this();
         engine::HttpClient::getInstance()->fetchOnTransferThread(
             files_[index].address, [weak, index](engine::HttpTransferResult& result) {
@@ -42,6 +41,20 @@ void LoaderDownloadChain::fetchMoreLocked() {
             });
     }
 }
+
+// A body on its way from the transfer to its place: shared by the writer's and the
+// checker's tasks.
+struct LoaderDownloadChain::Arrived {
+    Arrived(std::size_t index, long statusCode, std::vector<char> body, std::string path)
+        : index(index), statusCode(statusCode), body(std::move(body)), copy(std::move(path)) {}
+
+    const std::size_t index;
+    const long statusCode;
+    std::vector<char> body;
+    atomic_file::Replacement copy;  // the writer's
+    bool written = false;           // the writer's
+    bool digestMatches = false;     // the checker's, read by the writer after it
+};
 
 void LoaderDownloadChain::onFetched(std::size_t index, engine::HttpTransferResult& result) {
     const File& file = files_[index];
@@ -57,44 +70,61 @@ void LoaderDownloadChain::onFetched(std::size_t index, engine::HttpTransferResul
     if (transferred) {
         ++storing_;
         bytesWaiting_ += result.body.size();
-        // Shared so that the task stays copyable; the body is moved, never copied.
-        auto body = std::make_shared<std::vector<char>>(std::move(result.body));
-        const long statusCode = result.statusCode;
-        worker_.post([this, index, statusCode, body] { store(index, statusCode, *body); });
+        auto arrived = std::make_shared<Arrived>(index, result.statusCode, std::move(result.body),
+                                                 writablePath_ + file.localName);
+        // The writer's finish, which the checker posts, comes after this write.
+        writer_.post([this, arrived] { write(*arrived); });
+        checker_.post([this, arrived] { check(arrived); });
     } else {
         failures_.push_back({file, result.statusCode, std::move(result.body), result.errorText});
     }
     fetchMoreLocked();
 }
 
-void LoaderDownloadChain::store(std::size_t index, long statusCode, std::vector<char>& body) {
+void LoaderDownloadChain::write(Arrived& arrived) {
     std::lock_guard<std::mutex> working(working_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (detached_) return;
     }
-    const File& file = files_[index];
-    // An empty file is stored too: it replaces whatever the name held before.
-    const bool stored = digestOf(body) == file.version && makeDirectoriesFor(file.localName) &&
-                        atomic_file::replace(writablePath_ + file.localName, body.data(), body.size(), false);
+    // An empty file is written too: it replaces whatever the name held before.
+    arrived.written = makeDirectoriesFor(files_[arrived.index].localName) &&
+                      arrived.copy.write(arrived.body.data(), arrived.body.size(), false);
+}
 
+void LoaderDownloadChain::check(const std::shared_ptr<Arrived>& arrived) {
+    arrived->digestMatches = digestOf(arrived->body) == files_[arrived->index].version;
+    writer_.post([this, arrived] { finish(*arrived); });
+}
+
+void LoaderDownloadChain::finish(Arrived& arrived) {
+    std::lock_guard<std::mutex> working(working_);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (detached_) return;
+    }
+    const bool stored = arrived.digestMatches && arrived.written && arrived.copy.commit();
+    if (!stored) arrived.copy.abandon();
+
+    const File& file = files_[arrived.index];
     bool syncNow = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (detached_) return;
         --storing_;
-        bytesWaiting_ -= body.size();
+        bytesWaiting_ -= arrived.body.size();
         if (stored) {
-            const Stored entry{file.step, static_cast<int>(body.size())};
+            const Stored entry{file.step, static_cast<int>(arrived.body.size())};
             stored_.push_back(entry);
             unsynced_.push_back(entry);
-            unsyncedBytes_ += body.size();
+            unsyncedPaths_.push_back(writablePath_ + file.localName);
+            unsyncedBytes_ += arrived.body.size();
         } else {
-            failures_.push_back({file, statusCode, std::move(body), {}});
+            failures_.push_back({file, arrived.statusCode, std::move(arrived.body), {}});
         }
         fetchMoreLocked();
-        // Synced once the worker has caught up, so each sync covers whatever was stored
-        // meanwhile; a worker that stays behind syncs when many files wait.
+        // Synced once the writer has caught up, so each sync covers whatever was stored
+        // meanwhile; a writer that stays behind syncs when many files wait.
         syncNow = !unsynced_.empty() && (storing_ == 0 || unsynced_.size() >= kMostUnsyncedFiles ||
                                          unsyncedBytes_ >= kMostUnsyncedBytes);
     }
@@ -102,8 +132,10 @@ void LoaderDownloadChain::store(std::size_t index, long statusCode, std::vector<
 }
 
 void LoaderDownloadChain::syncStored() {
-    // Only this thread adds to unsynced_, so the batch cannot grow while the sync runs.
-    const bool synced = loader_files::syncFilesUnder(writablePath_);
+    // Only the writer adds to unsynced_, so the batch cannot grow while the sync runs.
+    // Only these files, not the whole file system, which may hold much else to write.
+    const bool synced = atomic_file::makeDurable(unsyncedPaths_);
+    unsyncedPaths_.clear();
     std::lock_guard<std::mutex> lock(mutex_);
     if (detached_) return;
     if (synced) durable_.insert(durable_.end(), unsynced_.begin(), unsynced_.end());

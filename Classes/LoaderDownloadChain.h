@@ -2,21 +2,23 @@
 //
 // The updater hands the chain the files of the list it must fetch, in list order. The
 // chain fetches up to inFlight of them at once, starting them in that order, through the
-// HTTP client's transfer-thread fetches. A body that arrives whole is handed to the
-// chain's own worker thread, which checks it against its MD5 digest and stores it under
-// its local name (written beside the file and put in its place), while the transfer
-// thread already fetches the next file. The worker also forces the stored files to disk,
-// a batch at a time (when it has caught up, or when many wait), and only then reports
-// them as durable: the journal names durable files alone, so a sync never waits on the
-// main thread. Once the bodies waiting there add up to
-// kMostBytesWaiting, no new fetch starts until the worker catches up, so a slow disk
-// holds the fetches back instead of filling memory. Nothing there touches the
-// loading screen, the scripts, the journal or the updater's globals: what happened waits
-// in the chain's outbox, which the updater empties on the main thread every frame (take):
-// the stored files, to journal and count, and at most one failed file at a time (a failed
-// transfer, a body that fails its digest, a file that could not be stored). A failure
-// pauses the chain: no new file starts, the ones in flight or waiting still end, and the
-// updater settles the failure with its own repeats and prompts, then resumes the chain.
+// HTTP client's transfer-thread fetches. A body that arrives whole goes to the chain's two
+// threads while the transfer thread already fetches the next file: the checker hashes it
+// against its MD5 digest and the writer meanwhile writes it beside its place under its
+// local name; the writer then puts it in place or, when the digest did not match, removes
+// it. The writer also forces the stored files to disk, a batch at a time (when it has
+// caught up, or when many wait), and only then reports them durable: the journal names
+// durable files alone, so no sync waits on the main thread. Once the bodies waiting there
+// add up to kMostBytesWaiting, no new fetch starts until they are stored, so a slow disk
+// holds the fetches back instead of filling memory.
+//
+// Nothing there touches the loading screen, the scripts, the journal or the updater's
+// globals: what happened waits in the chain's outbox, which the updater empties on the
+// main thread every frame (take): the stored files, to count, the durable ones, to
+// journal, and at most one failed file at a time (a failed transfer, a body that fails its
+// digest, a file that could not be stored). A failure pauses the chain: no new file
+// starts, the ones in flight or waiting still end, and the updater settles the failure
+// with its own repeats and prompts, then resumes the chain.
 //
 // Owned by the updater through a shared pointer that the fetches in flight share, so a
 // fetch that ends after the updater is gone finds the chain detached and does nothing.
@@ -67,7 +69,7 @@ public:
 
     static constexpr int kMostInFlight = 8;
     static constexpr std::size_t kMostBytesWaiting = std::size_t(8) << 20;
-    // Stored files not yet synced that make the worker sync before it stores more.
+    // Stored files not yet synced that make the writer sync before it stores more.
     static constexpr std::size_t kMostUnsyncedFiles = 256;
     static constexpr std::size_t kMostUnsyncedBytes = std::size_t(16) << 20;
     // The number of files fetched at once that a config text asks for: 1 when it is
@@ -99,12 +101,17 @@ private:
     void fetchMoreLocked();
     // Transfer thread: the answer for files_[index].
     void onFetched(std::size_t index, engine::HttpTransferResult& result);
-    // Worker thread: checks and stores the body of files_[index].
-    void store(std::size_t index, long statusCode, std::vector<char>& body);
-    // Worker thread: the directories on the way to localName; each is made once.
+    struct Arrived;
+    // Writer: writes an arrived body beside its place.
+    void write(Arrived& arrived);
+    // Checker: hashes an arrived body, then has the writer finish it.
+    void check(const std::shared_ptr<Arrived>& arrived);
+    // Writer, after write and check: puts the body in place or reports it failed.
+    void finish(Arrived& arrived);
+    // Writer: the directories on the way to localName; each is made once.
     bool makeDirectoriesFor(const std::string& localName);
-    // Worker thread, working_ held: forces the files stored so far to disk and reports
-    // them durable (or, when the sync failed, never: they are fetched again next time).
+    // Writer, working_ held: forces the files stored so far to disk and reports them
+    // durable (or, when the sync failed, never: they are fetched again next time).
     void syncStored();
 
     const std::vector<File> files_;
@@ -112,21 +119,24 @@ private:
     const std::size_t inFlight_;
     const std::string writablePath_;
 
-    std::set<std::string> madeDirectories_;  // worker thread only
+    std::set<std::string> madeDirectories_;  // writer only
 
-    std::mutex working_;  // held while a body is stored
+    std::mutex working_;  // held while the writer writes or stores a body
     std::mutex mutex_;    // guards everything below
     bool detached_ = false;
     std::size_t next_ = 0;       // index of the next file to fetch
     std::size_t running_ = 0;    // fetches in flight
-    std::size_t storing_ = 0;    // bodies handed to the worker and not yet stored
+    std::size_t storing_ = 0;    // bodies arrived and not yet stored
     std::size_t bytesWaiting_ = 0;  // their sizes, added up
     std::deque<Failed> failures_;  // waiting to be settled, oldest first
     bool failureHandedOut_ = false;
     std::vector<Stored> stored_;
     std::vector<Stored> unsynced_;  // stored, not yet known to be on disk
+    std::vector<std::string> unsyncedPaths_;  // theirs; writer only
     std::size_t unsyncedBytes_ = 0;
     std::vector<Stored> durable_;
 
-    engine::SerialWorker worker_;  // last: joined before the members its tasks use go
+    // Last, the checker after the writer it posts to: joined before what their tasks use goes.
+    engine::SerialWorker writer_;
+    engine::SerialWorker checker_;
 };

@@ -1,10 +1,6 @@
 #include "LoaderFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "GameVersion.h"
 #include "engine/base/log.h"
@@ -71,15 +67,6 @@ void dropJournalEntriesOf(Json::Value& journal, const std::string& name) {
 void removeInterruptedWrites(bool inFlight) {
     atomic_file::removeLeftovers(engine::FileUtils::getInstance().getWritablePath(),
                                  inFlight ? atomic_file::LeftoversOf::OtherProcesses : atomic_file::LeftoversOf::AnyProcess);
-}
-
-bool syncFilesUnder(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
-    const int reason = errno;
-    if (fd >= 0) ::close(fd);
-    if (!synced) engine::log("LoaderManager: could not sync %s: %s", directory.c_str(), std::strerror(reason));
-    return synced;
 }
 
 void emptyList(Json::Value& list) {

@@ -40,10 +40,6 @@ void dropJournalEntriesOf(Json::Value& journal, const std::string& name);
 // Of this process's own, only when no download may be being written (inFlight false).
 void removeInterruptedWrites(bool inFlight = false);
 
-// Forces every file written under directory to disk (the file system's sync); false,
-// with a log line, when that failed. Any thread.
-bool syncFilesUnder(const std::string& directory);
-
 // Empties a list that is an object or null; a list of any other type stays as it is.
 void emptyList(Json::Value& list);
 

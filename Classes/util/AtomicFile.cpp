@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "engine/base/log.h"
 
@@ -56,20 +58,84 @@ bool allDigits(const std::string& text, std::string::size_type begin, std::strin
 bool replace(const std::string& path, const std::string& bytes) { return replace(path, bytes.data(), bytes.size()); }
 
 bool replace(const std::string& path, const char* bytes, std::size_t size, bool flush) {
-    const std::string temporary = temporaryNameFor(path);
+    Replacement replacement(path);
+    return replacement.write(bytes, size, flush) && replacement.commit();
+}
+
+Replacement::Replacement(std::string path) : path_(std::move(path)) {}
+
+Replacement::~Replacement() { abandon(); }
+
+bool Replacement::write(const char* bytes, std::size_t size, bool flush) {
+    if (!temporary_.empty()) return false;
+    temporary_ = temporaryNameFor(path_);
     // 0666 before the umask, as a plain create would give.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return fail("create a temporary for", path, "");
+    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        temporary_.clear();
+        return fail("create a temporary for", path_, "");
+    }
     if (!writeAll(fd, bytes, size) || (flush && ::fsync(fd) != 0)) {
         const int reason = errno;
         ::close(fd);
         errno = reason;
-        return fail("write", path, temporary);
+        return failStep("write");
     }
     // Advisory: the write-back starts now instead of at the later sync.
     if (!flush) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (::close(fd) != 0) return fail("write", path, temporary);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("rename a temporary over", path, temporary);
+    if (::close(fd) != 0) return failStep("write");
+    written_ = true;
+    return true;
+}
+
+bool Replacement::commit() {
+    if (!written_) return false;
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) return failStep("rename a temporary over");
+    temporary_.clear();
+    written_ = false;
+    return true;
+}
+
+void Replacement::abandon() {
+    const int reason = errno;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    written_ = false;
+    errno = reason;
+}
+
+bool Replacement::failStep(const char* step) {
+    const std::string temporary = std::move(temporary_);
+    temporary_.clear();
+    written_ = false;
+    return fail(step, path_, temporary);
+}
+
+namespace {
+
+// fsync (fdatasync for a file) of what path names; false, logged, on failure.
+bool syncPath(const std::string& path, bool directory) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    const bool synced = fd >= 0 && (directory ? ::fsync(fd) : ::fdatasync(fd)) == 0;
+    const int reason = errno;
+    if (fd >= 0) ::close(fd);
+    if (synced) return true;
+    engine::log("AtomicFile: could not sync %s: %s", path.c_str(), std::strerror(reason));
+    errno = reason;
+    return false;
+}
+
+}  // namespace
+
+bool makeDurable(const std::vector<std::string>& paths) {
+    std::set<std::string> directories;
+    for (const std::string& path : paths) {
+        if (!syncPath(path, false)) return false;
+        const std::string::size_type slash = path.rfind('/');
+        directories.insert(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+    }
+    for (const std::string& directory : directories)
+        if (!syncPath(directory, true)) return false;
     return true;
 }
 

@@ -6,12 +6,13 @@
 //
 // A process killed during a write leaves its temporary behind, named after the target
 // with ".tmp-<pid>-<n>" appended; removeLeftovers clears them. replace may run on any
-// thread (the updater stores downloads on a worker thread); a sweep of this
+// thread (the updater stores downloads off the main thread); a sweep of this
 // process's own temporaries assumes no write is running while it walks.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace atomic_file {
 
@@ -24,6 +25,37 @@ bool replace(const std::string& path, const std::string& bytes);
 // waits for little; until then a crash may leave the old content or a damaged file under
 // path).
 bool replace(const std::string& path, const char* bytes, std::size_t size, bool flush = true);
+
+// A replace in two steps, so that whether the new bytes may take the old ones' place can
+// be decided while they are written: write puts them in a temporary beside path (flush as
+// for replace), commit renames the temporary over path, and abandon (or the destructor,
+// without a commit) removes it. A failed step is logged like replace's and leaves no
+// temporary. One thread at a time.
+class Replacement {
+public:
+    explicit Replacement(std::string path);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // Once only.
+    bool write(const char* bytes, std::size_t size, bool flush);
+    // True when path now holds exactly the bytes written.
+    bool commit();
+    void abandon();
+
+private:
+    bool failStep(const char* step);
+
+    const std::string path_;
+    std::string temporary_;  // empty while there is none
+    bool written_ = false;   // the temporary holds every byte
+};
+
+// Forces the bytes of each file at paths, and the directory entries naming them, to disk:
+// what a replace without a flush left to its caller. False, with a log line, when a sync
+// failed.
+bool makeDurable(const std::vector<std::string>& paths);
 
 // Whether a file name has the form of a temporary of replace.
 bool isTemporaryName(const std::string& fileName);

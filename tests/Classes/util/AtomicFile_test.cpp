@@ -80,3 +80,40 @@ TEST(AtomicFile, ASweepBesideRunningWritesKeepsThisProcesssTemporaries) {
 }
 
 }  // namespace
+
+// Written first, decided after: the old content stays until the commit, and an abandoned
+// or dropped replacement leaves nothing behind.
+TEST(AtomicFile, ATwoStepReplacementChangesTheTargetOnlyAtItsCommit) {
+    test_support::TempDir dir;
+    dir.write("a.png", "old");
+    {
+        atomic_file::Replacement committed(dir.path() + "a.png");
+        ASSERT_TRUE(committed.write("new", 3, false));
+        EXPECT_EQ(dir.read("a.png"), "old");
+        EXPECT_EQ(filesIn(dir).size(), 2u) << "the temporary beside it";
+        EXPECT_TRUE(committed.commit());
+    }
+    EXPECT_EQ(dir.read("a.png"), "new");
+    {
+        atomic_file::Replacement abandoned(dir.path() + "a.png");
+        ASSERT_TRUE(abandoned.write("newer", 5, false));
+        abandoned.abandon();
+        EXPECT_FALSE(abandoned.commit());
+    }
+    {
+        atomic_file::Replacement dropped(dir.path() + "a.png");
+        ASSERT_TRUE(dropped.write("newest", 6, false));
+    }
+    EXPECT_EQ(dir.read("a.png"), "new");
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"a.png"});
+}
+
+TEST(AtomicFile, MakingFilesDurableFailsAndSaysWhichWhenOneIsMissing) {
+    test_support::TempDir dir;
+    test_support::LogCapture log;
+    dir.write("ui/a.png", "a");
+    dir.write("b.png", "b");
+    EXPECT_TRUE(atomic_file::makeDurable({dir.path() + "ui/a.png", dir.path() + "b.png"}));
+    EXPECT_FALSE(atomic_file::makeDurable({dir.path() + "b.png", dir.path() + "gone.png"}));
+    EXPECT_TRUE(log.contains("AtomicFile: could not sync " + dir.path() + "gone.png: No such file or directory"));
+}
