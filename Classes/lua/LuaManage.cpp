@@ -145,8 +145,6 @@ void LuaManage::setUp() {
     LuaUtil::luaA_increaseDefaultPath(L, "");
 }
 
-lua_State* LuaManage::getLuaState() const { return luaEngine_ ? luaEngine_->getLuaState() : nullptr; }
-
 bool LuaManage::cppCallLuaFun(const char* name, const char* format, ...) {
     if (!format || !LuaCallFormat::hasPercent(format)) {
         engine::log("%s", "[LUA ERROR] must be use % by format!");
