@@ -13,12 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* c = text; *c != '\0'; ++c) percents += *c == '%';
 
     LuaCallFormat pieces(text);
-    if (pieces.countPercents() != percents || LuaCallFormat::hasPercent(text) != (percents > 0)) std::abort();
+    if (pieces.countPercents() != percents) std::abort();
     int count = 0;
     char kind = LuaCallFormat::kSkipped;
     while (pieces.nextPiece(kind)) {
         ++count;
         if (pieces.countPercents() != percents) std::abort();
+        if (count == 1 && pieces.percentPassed() != (percents > 0)) std::abort();
     }
     if (count != percents + 1) std::abort();
     return 0;

@@ -12,12 +12,8 @@ public:
     // The piece that separates the arguments from the results.
     static constexpr char kResultsFollow = ':';
 
+    // A null format has no pieces.
     explicit LuaCallFormat(const char* format) : next_(format) {}
-
-    static bool hasPercent(const char* format) {
-        while (*format != '\0' && *format != '%') ++format;
-        return *format == '%';
-    }
 
     // Moves to the next piece and gives its kind: its one character, or kSkipped.
     // False when no piece is left.
@@ -34,6 +30,10 @@ public:
         }
         return true;
     }
+
+    // Whether a "%" ended one of the pieces read so far; after piece 0, whether the format
+    // holds any.
+    bool percentPassed() const { return percentsPassed_ > 0; }
 
     // The number of "%" in the whole format (those not read yet are counted now).
     int countPercents() const {

@@ -34,12 +34,11 @@ int truncateToInt(lua_Number number) {
     return static_cast<int>(number);
 }
 
-// Pushes the arguments the pieces name, up to and including the ":" piece; returns how
-// many. The pieces are left at the first result piece.
-int pushArguments(lua_State* L, LuaCallFormat& pieces, va_list& arguments) {
+// Pushes the arguments the pieces name, from the one just read (of the given kind) up to
+// the ":" piece; returns how many. The pieces are left at the first result piece.
+int pushArguments(lua_State* L, char kind, LuaCallFormat& pieces, va_list& arguments) {
     int pushed = 0;
-    char kind = LuaCallFormat::kSkipped;
-    while (pieces.nextPiece(kind) && kind != LuaCallFormat::kResultsFollow) {
+    for (bool more = true; more && kind != LuaCallFormat::kResultsFollow; more = pieces.nextPiece(kind)) {
         switch (kind) {
         case 'd':
             lua_pushnumber(L, va_arg(arguments, int));
@@ -145,10 +144,13 @@ void LuaManage::setUp() {
     LuaUtil::luaA_increaseDefaultPath(L, "");
 }
 
-lua_State* LuaManage::getLuaState() const { return luaEngine_ ? luaEngine_->getLuaState() : nullptr; }
-
 bool LuaManage::cppCallLuaFun(const char* name, const char* format, ...) {
-    if (!format || !LuaCallFormat::hasPercent(format)) {
+    // Piece 0 is read first: whether a "%" ends it tells whether the format has one. A
+    // null format has no pieces.
+    LuaCallFormat pieces(format);
+    char firstKind = LuaCallFormat::kSkipped;
+    pieces.nextPiece(firstKind);
+    if (!pieces.percentPassed()) {
         engine::log("%s", "[LUA ERROR] must be use % by format!");
         return false;
     }
@@ -161,10 +163,9 @@ bool LuaManage::cppCallLuaFun(const char* name, const char* format, ...) {
         return false;
     }
 
-    LuaCallFormat pieces(format);
     va_list values;
     va_start(values, format);
-    const int argumentCount = pushArguments(L, pieces, values);
+    const int argumentCount = pushArguments(L, firstKind, pieces, values);
     const int resultCount = std::max(0, pieces.countPercents() - argumentCount - 1);
     // The frame held only the function and its arguments, so after the call it holds
     // exactly the results.

@@ -19,12 +19,9 @@
 #pragma once
 
 #include "engine/2d/node.h"
+#include "engine/script/lua_engine.h"
 
 struct lua_State;
-
-namespace engine {
-class LuaEngine;
-}
 
 class LuaManage : public engine::Node {
 public:
@@ -48,7 +45,10 @@ public:
 
     // The engine's Lua engine, which owns the state; null only while set-up has not run.
     engine::LuaEngine* getLuaEngine() const { return luaEngine_; }
-    lua_State* getLuaState() const;
+    // Defined here so that it inlines: every call into Lua asks for it, and the core is
+    // built position-independent, where an exported function's out-of-line body is not
+    // inlined even in its own file.
+    lua_State* getLuaState() const { return luaEngine_ ? luaEngine_->getLuaState() : nullptr; }
 
 private:
     LuaManage() = default;

@@ -43,7 +43,10 @@ TEST(LuaCallFormat, PiecesAreTheTextBetweenPercents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         EXPECT_EQ(kindsOf(c.format), c.kinds);
-        EXPECT_EQ(LuaCallFormat::hasPercent(c.format), c.percents > 0);
+        LuaCallFormat firstPieceRead(c.format);
+        char kind = LuaCallFormat::kSkipped;
+        firstPieceRead.nextPiece(kind);
+        EXPECT_EQ(firstPieceRead.percentPassed(), c.percents > 0);
         for (int read = 0; read <= 4; ++read) EXPECT_EQ(percentsAfterReading(c.format, read), c.percents) << read;
     }
 }

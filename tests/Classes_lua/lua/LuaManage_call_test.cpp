@@ -64,6 +64,8 @@ const ArgumentCase kArgumentCases[] = {
     {"PercentAloneCallsWithNothing", [](LuaManage& h, engine::Ref*) { return h.cppCallLuaFun("f", "%"); }, "0", {}},
     {"EmptyFormatRefused", [](LuaManage& h, engine::Ref*) { return h.cppCallLuaFun("f", ""); }, nullptr,
      {"[LUA ERROR] must be use % by format!"}, true},
+    {"NullFormatRefused", [](LuaManage& h, engine::Ref*) { return h.cppCallLuaFun("f", nullptr); }, nullptr,
+     {"[LUA ERROR] must be use % by format!"}, true},
     {"FormatWithoutPercentRefused", [](LuaManage& h, engine::Ref*) { return h.cppCallLuaFun("f", "d", 3); }, nullptr,
      {"[LUA ERROR] must be use % by format!"}, true},
     {"PieceWithTrailingBlankIsSkipped", [](LuaManage& h, engine::Ref*) { return h.cppCallLuaFun("f", "%d ", 7); },
