@@ -6,8 +6,9 @@
 // the client (vellum-desktop with a copy of the sample's packaged resources whose config
 // names that port) and curl over one kept-alive connection (or --parallel). The client's
 // clock runs from the dev server's first manifest request to the host's log line of the
-// completed download loop; curl's from its first file request to its exit. Every figure is
-// the median over the runs of the time per file.
+// completed download loop; curl's from its launch to its exit (the dev server logs a
+// request once it has answered it, so its line of curl's first file comes only after that
+// file). Every figure is the median over the runs of the time per file.
 //
 //   vellum-bench-update [--runs N] [--only CASE]...   CASE: small, large, windowed, delay
 #include <algorithm>
@@ -168,7 +169,7 @@ public:
 
     // Milliseconds per file of curl fetching the set (at most parallel at once), or a
     // negative number when it failed.
-    double runCurl(ChildProcess& server, int port, const PublishedSet& set, int parallel) {
+    double runCurl(int port, const PublishedSet& set, int parallel) {
         const fs::path into = freshDirectory("curl");
         const fs::path config = workspace_ / "curl.conf";
         std::string lines;
@@ -181,16 +182,13 @@ public:
         if (parallel > 1) {
             command.insert(command.end(), {"--parallel", "--parallel-max", std::to_string(parallel)});
         }
-        const std::size_t from = server.lineCount();
+        const Clock::time_point launched = Clock::now();
         ChildProcess curl(command);
         Clock::time_point ended;
         const int status = curl.wait(&ended);
-        const auto started = server.waitForLine(
-            [](const std::string& line) { return line.find("files GET /download/") != std::string::npos; },
-            std::chrono::seconds(1), from);
         fs::remove_all(into);
-        if (status != 0 || !started) return report("curl failed", curl);
-        return millisBetween(*started, ended) / static_cast<double>(set.downloadNames.size());
+        if (status != 0) return report("curl failed", curl);
+        return millisBetween(launched, ended) / static_cast<double>(set.downloadNames.size());
     }
 
 private:
@@ -235,9 +233,9 @@ Pair measurePair(UpdateBench& bench, const PublishedSet& set, int files, int run
     std::vector<double> client, curl;
     for (int run = 0; run < runs; ++run) {
         const bool clientFirst = run % 2 == 0;
-        if (!clientFirst) curl.push_back(bench.runCurl(*server, port, set, curlParallel));
+        if (!clientFirst) curl.push_back(bench.runCurl(port, set, curlParallel));
         client.push_back(bench.runClient(*server, port, files, inFlight, windowed));
-        if (clientFirst) curl.push_back(bench.runCurl(*server, port, set, curlParallel));
+        if (clientFirst) curl.push_back(bench.runCurl(port, set, curlParallel));
         if (client.back() < 0 || curl.back() < 0) return {};
     }
     return {median(client), median(curl)};
