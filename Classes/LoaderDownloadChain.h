@@ -28,8 +28,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/base/serial_worker.h"
@@ -119,7 +119,9 @@ private:
     const std::size_t inFlight_;
     const std::string writablePath_;
 
-    std::set<std::string> madeDirectories_;  // writer only
+    // Writer only.
+    std::set<std::string> madeDirectories_;
+    std::vector<std::string> unsyncedPaths_;  // of the files in unsynced_
 
     std::mutex working_;  // held while the writer writes or stores a body
     std::mutex mutex_;    // guards everything below
@@ -132,7 +134,6 @@ private:
     bool failureHandedOut_ = false;
     std::vector<Stored> stored_;
     std::vector<Stored> unsynced_;  // stored, not yet known to be on disk
-    std::vector<std::string> unsyncedPaths_;  // theirs; writer only
     std::size_t unsyncedBytes_ = 0;
     std::vector<Stored> durable_;
 
