@@ -21,9 +21,9 @@ namespace atomic_file {
 bool replace(const std::string& path, const std::string& bytes);
 // The same for size bytes at bytes, written from where they are. With flush false the
 // bytes are not forced to disk before the rename, only sent on their way there (the
-// caller syncs the file system itself before anything relies on them, and that sync then
-// waits for little; until then a crash may leave the old content or a damaged file under
-// path).
+// caller makes them durable itself, with makeDurable, before anything relies on them, and
+// that then waits for little; until then a crash may leave the old content or a damaged
+// file under path).
 bool replace(const std::string& path, const char* bytes, std::size_t size, bool flush = true);
 
 // A replace in two steps, so that whether the new bytes may take the old ones' place can
