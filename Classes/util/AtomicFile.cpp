@@ -22,11 +22,17 @@ std::string temporaryNameFor(const std::string& path) {
     return path + kTemporaryMark + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
+// The most one write call is given. For a larger write the page cache takes larger blocks
+// of memory, and setting up a fresh large block can cost far more than the copy: a 5 MiB
+// write measured 13-22 ms, most of it initialising new pages, against 1.5-3 ms in pieces
+// of this size.
+constexpr std::size_t kMostPerWrite = std::size_t(1) << 20;
+
 bool writeAll(int fd, const char* bytes, std::size_t size) {
     const char* next = bytes;
     std::size_t left = size;
     while (left > 0) {
-        const ssize_t written = ::write(fd, next, left);
+        const ssize_t written = ::write(fd, next, left < kMostPerWrite ? left : kMostPerWrite);
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
