@@ -52,6 +52,18 @@ bool fail(const char* step, const std::string& path, const std::string& temporar
     return false;
 }
 
+// fsync (fdatasync for a file) of what path names; false, logged, on failure.
+bool syncPath(const std::string& path, bool directory) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    const bool synced = fd >= 0 && (directory ? ::fsync(fd) : ::fdatasync(fd)) == 0;
+    const int reason = errno;
+    if (fd >= 0) ::close(fd);
+    if (synced) return true;
+    engine::log("AtomicFile: could not sync %s: %s", path.c_str(), std::strerror(reason));
+    errno = reason;
+    return false;
+}
+
 bool allDigits(const std::string& text, std::string::size_type begin, std::string::size_type end) {
     if (begin >= end) return false;
     for (std::string::size_type i = begin; i < end; ++i)
@@ -89,16 +101,13 @@ bool Replacement::write(const char* bytes, std::size_t size, bool flush) {
     }
     // Advisory: the write-back starts now instead of at the later sync.
     if (!flush) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    if (::close(fd) != 0) return failStep("write");
-    written_ = true;
-    return true;
+    return ::close(fd) == 0 || failStep("write");
 }
 
 bool Replacement::commit() {
-    if (!written_) return false;
+    if (temporary_.empty()) return false;
     if (::rename(temporary_.c_str(), path_.c_str()) != 0) return failStep("rename a temporary over");
     temporary_.clear();
-    written_ = false;
     return true;
 }
 
@@ -106,32 +115,14 @@ void Replacement::abandon() {
     const int reason = errno;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
-    written_ = false;
     errno = reason;
 }
 
 bool Replacement::failStep(const char* step) {
     const std::string temporary = std::move(temporary_);
     temporary_.clear();
-    written_ = false;
     return fail(step, path_, temporary);
 }
-
-namespace {
-
-// fsync (fdatasync for a file) of what path names; false, logged, on failure.
-bool syncPath(const std::string& path, bool directory) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
-    const bool synced = fd >= 0 && (directory ? ::fsync(fd) : ::fdatasync(fd)) == 0;
-    const int reason = errno;
-    if (fd >= 0) ::close(fd);
-    if (synced) return true;
-    engine::log("AtomicFile: could not sync %s: %s", path.c_str(), std::strerror(reason));
-    errno = reason;
-    return false;
-}
-
-}  // namespace
 
 bool makeDurable(const std::vector<std::string>& paths) {
     std::set<std::string> directories;

@@ -48,8 +48,7 @@ private:
     bool failStep(const char* step);
 
     const std::string path_;
-    std::string temporary_;  // empty while there is none
-    bool written_ = false;   // the temporary holds every byte
+    std::string temporary_;  // once write has returned: set while the temporary holds every byte
 };
 
 // Forces the bytes of each file at paths, and the directory entries naming them, to disk:

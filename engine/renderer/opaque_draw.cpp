@@ -16,17 +16,11 @@ namespace {
 // a quad missing the edge by this much still holds the centre of every edge pixel.
 constexpr float kClipTolerance = 1e-4f;
 
-bool isStandardProgram(const Program* program, const char* name) {
-    return program == ProgramCache::getInstance().getProgram(name);
-}
-
 bool hasOpaqueSource(const QuadCommand& command) {
+    const ProgramCache& programs = ProgramCache::getInstance();
     const Program* program = command.getProgramState()->getProgram();
-    if (isStandardProgram(program, ProgramCache::kPositionColorNoMvp)) return true;
-    if (!isStandardProgram(program, ProgramCache::kPositionTextureColorNoMvp) &&
-        !isStandardProgram(program, ProgramCache::kPositionTextureColor)) {
-        return false;
-    }
+    if (program == programs.getProgram(ProgramCache::kPositionColorNoMvp)) return true;
+    if (!programs.isStandardTextured(program)) return false;
     const Texture2D* texture = command.getTexture();
     return texture != nullptr && texture->getGLName() != 0 && texture->getPixelFormat() == PixelFormat::RGB888;
 }

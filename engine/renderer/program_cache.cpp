@@ -32,6 +32,10 @@ Program* ProgramCache::getProgram(std::string_view name) const {
     return found == programs_.end() ? nullptr : found->second.program.get();
 }
 
+bool ProgramCache::isStandardTextured(const Program* program) const {
+    return program == getProgram(kPositionTextureColorNoMvp) || program == getProgram(kPositionTextureColor);
+}
+
 ProgramState* ProgramCache::getProgramState(std::string_view name) const {
     auto found = programs_.find(name);
     return found == programs_.end() ? nullptr : found->second.state.get();

@@ -38,6 +38,9 @@ public:
     void addProgram(Program* program, const std::string& name);
     // The name a program is stored under, or the empty text.
     std::string nameOf(const Program* program) const;
+    // Whether program is one of the standard textured programs, whose output is the vertex
+    // colour times the texture sampled at the vertex coordinates.
+    bool isStandardTextured(const Program* program) const;
 
 private:
     ProgramCache();

@@ -3,7 +3,8 @@
 // The renderer calls beginFrame, then one call per command in sorted order, then
 // endFrame. A backend may gather consecutive compatible draws into one, but must keep
 // their order; it may also hold commands back until endFrame (they stay valid until
-// then) and leave out draws that later ones hide completely. Main thread only, with the GL context current for the GL backend.
+// then) and leave out draws that later ones hide completely. Main thread only, with the
+// GL context current for the GL backend.
 #pragma once
 
 #include "engine/math/geometry.h"

@@ -20,12 +20,6 @@ bool isWhole(float value) { return std::fabs(value - std::round(value)) <= kPixe
 
 bool sameLength(float a, float b) { return std::fabs(std::fabs(a) - std::fabs(b)) <= kPixelTolerance; }
 
-bool samplesAtItsCoordinates(const Program* program) {
-    const ProgramCache& programs = ProgramCache::getInstance();
-    return program == programs.getProgram(ProgramCache::kPositionTextureColorNoMvp) ||
-           program == programs.getProgram(ProgramCache::kPositionTextureColor);
-}
-
 bool mapsOneToOne(const Quad& quad, const Mat4& toClipSpace, const Viewport& viewport, Size texels) {
     // Texture coordinates that change along one edge only: u with x, v with y.
     const bool alongEdges = quad.bottomLeft.texCoords.x == quad.topLeft.texCoords.x &&
@@ -49,7 +43,7 @@ bool mapsOneToOne(const Quad& quad, const Mat4& toClipSpace, const Viewport& vie
 bool mapsTexelsOntoPixels(const QuadCommand& command, const Mat4& projection, const Viewport& viewport) {
     const Texture2D* texture = command.getTexture();
     if (texture == nullptr || command.getProgramState() == nullptr ||
-        !samplesAtItsCoordinates(command.getProgramState()->getProgram())) {
+        !ProgramCache::getInstance().isStandardTextured(command.getProgramState()->getProgram())) {
         return false;
     }
     const Mat4 toClipSpace = projection * command.getTransform();
